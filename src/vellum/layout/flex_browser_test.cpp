@@ -822,5 +822,542 @@ TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentAtTheirWidth) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, FlexingStartsEachPassFromTheBaseSizes) {
+  const BoxCase cases[] = {
+      {"an item starts again from its base size when nothing remains to share",
+       "<div id=c><div id=a></div><div id=b><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;justify-content:flex-end} "
+       "#a{height:191px;max-height:30px} #b{min-height:53px} #b>div{height:167px}",
+       "b",
+       {0, 30, 500, 167}},
+      {"a shrunk item goes back to its base size once a clamped one takes the space",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column} #a{flex-basis:152px} "
+       "#b{max-height:178px;flex-basis:182px}",
+       "a",
+       {0, 0, 500, 152}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, SingleLinesTakeTheContainersUsedHeight) {
+  const BoxCase cases[] = {
+      {"a single line is as tall as the container's height, not its larger max-height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:185px;max-height:186px} #a{height:192px;align-self:end}",
+       "a",
+       {0, -7, 0, 192}},
+      {"a stretched item of a single line fills the height, not its content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;height:74px;max-height:151px} #a>div{height:68px;margin:17px}",
+       "a",
+       {0, 0, 34, 74}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ContributionsAndMinimumsWithinTheLimits) {
+  const BoxCase cases[] = {
+      {"an item that cannot shrink asks for no more than its max-width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{width:365px;max-width:130px;flex-shrink:0}",
+       "c",
+       {0, 0, 130, 0}},
+      {"an item that cannot grow asks for no less than its min-width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{width:30px;min-width:60px;flex-grow:0}",
+       "c",
+       {0, 0, 60, 0}},
+      {"an automatic minimum is held to the max-width",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:120px} #a{max-width:10%} #a>div{width:43px}",
+       "a",
+       {0, 0, 12, 0}},
+      {"an automatic minimum of a zero basis is held to a max-width %",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{max-width:29%;flex-basis:0} "
+       "#a>div{width:55px}",
+       "a",
+       {0, 0, 15.9375f, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AutomaticMinimumsAndBasesReadTheContent) {
+  const BoxCase cases[] = {
+      {"a column item's minimum is its content's height, not its own height",
+       "<div id=c><div id=a></div><div id=b><div></div></div></div>",
+       "#c{display:flex;max-height:249px;flex-direction:column} #a{flex-basis:79px} "
+       "#b{height:185px}",
+       "b",
+       {0, 74.5156f, 500, 174.4844f}},
+      {"a column item's base size leaves its min-height out",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:74px;flex-direction:column} "
+       "#a{min-height:37px;flex-grow:0.5}",
+       "a",
+       {0, 0, 500, 37}},
+      {"a padded column item shrinks to the container below its own height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;height:200px;flex-direction:column-reverse} "
+       "#a{width:72px;height:187px;padding:18px}",
+       "a",
+       {0, 0, 108, 200}},
+      {"a row item's minimum is its content's width, not its own width",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:305px} #a{width:87px;flex-basis:15%} "
+       "#a>div{display:grid;grid-template-columns:minmax(auto,106px)}",
+       "a",
+       {0, 0, 45.75f, 0}},
+      {"a min-height % of a content-sized column is 0, not automatic",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{min-height:95%;flex-basis:72px} #a>div{height:163px}",
+       "a",
+       {0, 0, 0, 72}},
+      {"a flex-basis % of a column whose height is a % of a definite one",
+       "<div id=p><div id=c><div id=a></div></div></div>",
+       "#p{height:128px} #c{display:flex;height:55%;flex-direction:column} "
+       "#a{flex-basis:60%}",
+       "a",
+       {0, 0, 500, 42.2344f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfRowItems) {
+  const BoxCase cases[] = {
+      {"a row item's ratio height gives way to taller content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex} #a{aspect-ratio:16/9} #a>div{height:120px;margin-top:10%}",
+       "a",
+       {0, 0, 0, 120}},
+      {"a stretched item of a definite single line takes its width from the line's height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:100px} #a{aspect-ratio:2}",
+       "a",
+       {0, 0, 200, 100}},
+      {"min-height carries a minimum width through the ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex} #a{aspect-ratio:2;min-height:50px}",
+       "a",
+       {0, 0, 100, 50}},
+      {"max-height carries a maximum width through the ratio",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex} #a{aspect-ratio:2;max-height:20px} #a>div{width:100px}",
+       "a",
+       {0, 0, 40, 20}},
+      {"a definite height through the ratio is the item's minimum width",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:50px} #a{aspect-ratio:2;height:100px}",
+       "a",
+       {0, 0, 200, 100}},
+      {"a definite height's width through the ratio outweighs a small basis and wraps",
+       "<div id=c><div id=b></div><div id=a></div></div>",
+       "#c{display:flex;width:54px;flex-wrap:wrap} #b{width:40px;height:10px} "
+       "#a{height:155px;aspect-ratio:4/3;flex-basis:42px}",
+       "a",
+       {0, 10, 206.6563f, 155}},
+      {"min-height through the ratio is the minimum of an item in a zero-width container",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:0} #a{min-height:148px;aspect-ratio:16/9}",
+       "a",
+       {0, 0, 263.1094f, 148}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfColumnItems) {
+  const BoxCase cases[] = {
+      {"an item of a wrapping column takes its height from its content's width",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap} #a{aspect-ratio:3/4} "
+       "#a>div{width:158px}",
+       "a",
+       {0, 0, 500, 210.6563f}},
+      {"an unstretched item's min-width gives its height through the ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#a{min-width:58px;aspect-ratio:2/1;align-self:start}",
+       "a",
+       {0, 0, 58, 29}},
+      {"max-width through the ratio holds the automatic minimum below the content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:189px;flex-direction:column-reverse} "
+       "#a{max-width:9%;aspect-ratio:16/9;flex-basis:35%} #a>div{height:72px}",
+       "a",
+       {0, 0, 17, 9.5625f}},
+      {"an unstretched item's preferred width gives its height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{aspect-ratio:2;align-self:start} "
+       "#a>div{width:100px}",
+       "a",
+       {0, 0, 100, 50}},
+      {"a grid item's minimum is held by its max-width through the ratio",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:end} "
+       "#a{display:grid;max-width:9%;aspect-ratio:4/3;grid-template-rows:repeat(3,minmax(auto,120px))}",
+       "a",
+       {455, 0, 45, 33.75f}},
+      {"a stretched width through the ratio is the minimum over a small basis",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column} #a{aspect-ratio:1/2;flex-basis:13px}",
+       "a",
+       {0, 0, 500, 1000}},
+      {"the ratio's height is the minimum beyond the container's max-height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;max-height:29px} #a{aspect-ratio:3/1}",
+       "a",
+       {0, 0, 500, 166.6563f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ScrollContainersKeepTheirContentsMinimumWidth) {
+  const BoxCase cases[] = {
+      {"an unstretched scroll container of a column is as wide as its content's minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;width:20%;flex-direction:column} "
+       "#a{overflow:hidden;align-self:flex-end} #a>div{width:257px}",
+       "a",
+       {-157, 0, 257, 0}},
+      {"an inline-flex scroll container fits its content's minimum, not the available width",
+       "<div id=w><div id=c><div></div></div></div>",
+       "#w{width:49px} #c{display:inline-flex;vertical-align:top;overflow:hidden} "
+       "#c>div{width:252px}",
+       "c",
+       {0, 0, 252, 0}},
+      {"a nested scroll container's minimum reaches the outer item's automatic minimum",
+       "<div id=w><div id=c><div id=a><div id=f><div "
+       "id=b><div></div></div></div></div></div></div>",
+       "#w{display:inline-block} #c{display:flex} #a{flex-basis:50%} #f{display:flex} "
+       "#b{overflow:auto} #b>div{width:177px}",
+       "a",
+       {0, 0, 177, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ReversedContainersTakeTheirBaselineFromTheFirstItemPlaced) {
+  const BoxCase cases[] = {
+      {"a column-reverse container's baseline is its topmost item's",
+       "<div id=o><div id=c><div></div><div></div></div><div id=r></div></div>",
+       "#o{display:flex;align-items:baseline} "
+       "#c{display:flex;flex-direction:column-reverse} #c>div:first-child{height:33px} "
+       "#r{height:20px}",
+       "c",
+       {0, 20, 0, 33}},
+      {"a row-reverse container's baseline is its leftmost item's",
+       "<div id=o><div id=c><div></div><div></div></div><div id=r></div></div>",
+       "#o{display:flex;align-items:baseline} "
+       "#c{display:flex;flex-direction:row-reverse} #c>div:first-child{height:33px} "
+       "#c>div:last-child{height:10px} #r{height:20px}",
+       "c",
+       {0, 10, 0, 33}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, BaselineAlignmentOfColumnItems) {
+  const BoxCase cases[] = {
+      {"a column's baseline-aligned items line their left edges up inside the largest margin",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:baseline} #b{margin:4px}",
+       "a",
+       {4, 0, 0, 0}},
+      {"the last baseline puts the group at the line's end",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:last baseline} "
+       "#a{width:10px} #b{margin:4px 9px;width:20px}",
+       "a",
+       {471, 0, 10, 0}},
+      {"wrap-reverse puts the first baseline's group at the right",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse;align-items:baseline} "
+       "#b{width:324px}",
+       "a",
+       {176, 0, 0, 0}},
+      {"a lone item's negative margin moves its edge left",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column;align-items:baseline} "
+       "#a{margin:27px -14px 2px -34px}",
+       "a",
+       {-34, 27, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnsAreAsTallAsTheirMainSize) {
+  const BoxCase cases[] = {
+      {"negative margins take a column's height below its items' bottoms, to 0",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column} #a{margin-top:1px} #b{margin:-34px 24px "
+       "-32px 16px}",
+       "c",
+       {0, 0, 500, 0}},
+      {"an inline-flex column's negative margins outweigh an item's height",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{height:46px} #b{margin:-34px}",
+       "c",
+       {0, 0, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfContainers) {
+  const BoxCase cases[] = {
+      {"a stretched item of a ratio's single line takes the ratio's height, not its content's",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;max-width:145px;max-height:117px;aspect-ratio:2/1} "
+       "#a{display:grid;grid-template-rows:auto minmax(59px,82px)}",
+       "a",
+       {0, 0, 0, 72.5f}},
+      {"an unstretched item taller than the ratio's height makes the container taller",
+       "<div id=c><div id=e></div><div id=a></div></div>",
+       "#c{display:flex;width:274px;aspect-ratio:1.5;align-items:center} "
+       "#a{min-height:139px;margin:9px 0 29px 4px;padding:16px}",
+       "c",
+       {0, 0, 274, 209}},
+      {"a nested ratio container is as tall as its unstretched item",
+       "<div id=w><div id=c><div id=a></div></div></div>",
+       "#w{display:flex} #c{display:flex;aspect-ratio:1.5} "
+       "#a{display:grid;grid-template-rows:2fr 95px;align-self:flex-end}",
+       "c",
+       {0, 0, 0, 95}},
+      {"a ratio column grows to its items' heights",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px;aspect-ratio:2} "
+       "#a{height:30px} #b{height:40px}",
+       "c",
+       {0, 0, 100, 70}},
+      {"a ratio's wrapping lines make the container taller",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;flex-wrap:wrap;width:100px;aspect-ratio:4} "
+       "#a{width:60px;height:20px} #b{width:60px;height:15px}",
+       "c",
+       {0, 0, 100, 35}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingMinimumsLeaveBasesOut) {
+  const BoxCase cases[] = {
+      {"a wrapping container's minimum leaves an unshrinkable basis out",
+       "<div style='width:0'><div id=c><div id=a></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} "
+       "#a{flex-shrink:0;flex-basis:192px}",
+       "c",
+       {0, 0, 0, 0}},
+      {"a wrapping container's ratio width from its height is not widened by an unshrinkable basis",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap;height:19px;aspect-ratio:1/2} "
+       "#a{flex-shrink:0;flex-basis:192px}",
+       "c",
+       {0, 0, 9.5f, 19}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, TablesInColumnsAreAtLeastTheirRows) {
+  const BoxCase cases[] = {
+      {"a table is never shorter than its rows, so a column-reverse container holds it",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #a{display:table;height:30px} "
+       "#a>div{height:106px}",
+       "a",
+       {0, 0, 500, 106}},
+      {"a content-sized column is as tall as its table's rows",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{display:table;height:1px} "
+       "#a>div{height:58px}",
+       "c",
+       {0, 0, 500, 58}},
+      {"a table's own height is no minimum: it shrinks to the container",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:100px} "
+       "#a{display:table;height:200px}",
+       "a",
+       {0, 0, 500, 100}},
+      {"a growing table grows from its own height, its rows its least",
+       "<div id=c><div id=a><div></div></div><div id=b></div></div>",
+       "#c{display:flex;flex-direction:column;height:300px} "
+       "#a{display:table;height:20px;flex-grow:1} #a>div{height:150px} #b{flex-grow:1}",
+       "a",
+       {0, 0, 500, 160}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AspectRatiosOfColumnItemsAcross) {
+  const BoxCase cases[] = {
+      {"an unstretched item's fitted width through the ratio is its minimum height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:63px;flex-direction:column} "
+       "#a{aspect-ratio:1.5;align-self:end} #a>div{width:139px}",
+       "a",
+       {0.0156f, 0, 138.9844f, 92.6563f}},
+      {"an item of a set height is at least as wide as its content's minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#a{height:92px;aspect-ratio:1/2;align-self:center} #a>div{width:293px}",
+       "a",
+       {0, 0, 293, 92}},
+      {"a stretched item of a wrapping column takes its line's width from its height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column-reverse;flex-wrap:wrap;align-content:space-evenly} "
+       "#a{aspect-ratio:1.5;flex-basis:71px}",
+       "a",
+       {196.75f, 0, 106.5f, 71}},
+      {"an item of a set height shrinks and its width follows its flexed height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:50px;flex-direction:column-reverse;align-items:flex-end} "
+       "#a{height:101px;aspect-ratio:16/9}",
+       "a",
+       {411.125f, 0, 88.875f, 50}},
+      {"a stretched item asks for its content's width held by its max-height through the ratio",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#a{max-height:25px;aspect-ratio:4/3} #a>div{width:331px}",
+       "c",
+       {0, 0, 33.3281f, 24.9844f}},
+      {"a stretched item asks for no width of the line it is stretched to",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{aspect-ratio:2/1}",
+       "c",
+       {0, 0, 0, 0}},
+      {"a definite width through the ratio outweighs a zero basis up to the item's height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#a{height:53px;aspect-ratio:1.5;flex-basis:0px}",
+       "a",
+       {0, 0, 500, 53}},
+      {"and up to a percentage height of a definite column",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:303px;height:173px;flex-direction:column-reverse} "
+       "#a{height:82%;margin-top:12px;aspect-ratio:16/9} #b{margin:11px}",
+       "a",
+       {0, 31.1406f, 303, 141.8594f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, MainSizesOfContentSizedColumnsAreIndefinite) {
+  const BoxCase cases[] = {
+      {"a percentage height in an item of a content-sized column is auto",
+       "<div id=c><div id=a><div id=b><div></div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #b{height:95%} #b>div{height:41px}",
+       "b",
+       {0, 0, 500, 41}},
+      {"so is a percentage min-height",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{min-height:53px} #b{min-height:40%}",
+       "b",
+       {0, 0, 500, 0}},
+      {"a length basis makes the item's height definite",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{flex-basis:140px} #b{height:25%}",
+       "b",
+       {0, 0, 500, 35}},
+      {"so does an aspect ratio",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{aspect-ratio:2/1} #b{width:201px;position:relative;bottom:50%}",
+       "b",
+       {0, -50.25f, 201, 0}},
+      {"an item of a definite column is a base for percentages",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:200px} #a{flex-grow:1} "
+       "#b{height:50%}",
+       "b",
+       {0, 0, 500, 100}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingContributionsAskForTheContent) {
+  const BoxCase cases[] = {
+      {"an item of a wrapping container that cannot grow still asks for its content",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} "
+       "#a{flex-grow:0;flex-basis:35px;overflow:auto} #a>div{width:348px}",
+       "c",
+       {0, 0, 348, 0}},
+      {"one that cannot shrink asks for its flex base size",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} "
+       "#a{flex-shrink:0;flex-basis:164px}",
+       "c",
+       {0, 0, 164, 0}},
+      {"a sized item's minimum is its width, not a smaller flex base size",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{display:flex;width:100px} #c{display:flex;flex-wrap:wrap;flex-basis:61px} "
+       "#a{width:326px;flex-basis:114px}",
+       "c",
+       {0, 0, 326, 0}},
+      {"in a single line an item that cannot grow asks for no more than its flex base size",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#a{flex-grow:0;flex-basis:35px;overflow:auto} #a>div{width:348px}",
+       "c",
+       {0, 0, 35, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, UnresolvedPercentHeightsOfRatioItems) {
+  const BoxCase cases[] = {
+      {"a percentage height of a content-sized column leaves the content out of a ratio item's minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{height:50%;aspect-ratio:2} "
+       "#a>div{height:600px}",
+       "a",
+       {0, 0, 500, 250}},
+      {"in a wrapping column the item fits its content's width and takes its height from it",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap} "
+       "#a{height:50%;aspect-ratio:2} #a>div{height:600px}",
+       "a",
+       {0, 0, 500, 0}},
+      {"a child taller than the ratio's height overflows",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:37px} "
+       "#a{height:45%;aspect-ratio:2} #a>div{height:40px}",
+       "a",
+       {0, 0, 37, 18.5f}},
+      {"with an auto height the content is the minimum",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:37px} #a{aspect-ratio:2} "
+       "#a>div{display:inline-block;margin:15px 0 10px}",
+       "a",
+       {0, 0, 37, 27}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, MinHeightsOfNestedColumns) {
+  const BoxCase cases[] = {
+      {"a column item's own min-height, held already, does not lengthen its items' main size",
+       "<div id=c><div id=f><div id=a></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#f{display:inline-flex;box-sizing:border-box;min-height:69px;padding:1px 10px "
+       "30px 9px;border:6px solid;flex-direction:column;flex-basis:72px} "
+       "#a{flex-grow:2}",
+       "a",
+       {0, 0, 469, 29}},
+      {"a nested column's min-height still holds its own height",
+       "<div id=c><div id=f><div id=a></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:50px} "
+       "#f{display:flex;flex-direction:column;min-height:40px;flex-basis:20px;flex-shrink:0} "
+       "#a{flex-grow:1}",
+       "a",
+       {0, 0, 500, 40}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

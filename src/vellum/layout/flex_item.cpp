@@ -130,15 +130,6 @@ void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& contex
   item.frozen = false;
 }
 
-std::optional<float> Layout::flex_item_ratio_height(const FlexItem& item,
-                                                    const ContainingBlockContext& context) {
-  const CssProperties& p = css(it(item.item).element);
-  if (!(p.aspect_ratio > 0) || resolvable_height(p.height, context)) return std::nullopt;
-  const float h = std::max(item.sized_width / p.aspect_ratio, 0.0f);
-  return within(h, p.min_height, p.max_height, context.height.value,
-                resolvable_height(p.min_height, context), resolvable_height(p.max_height, context));
-}
-
 std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
                                                       const ContainingBlockContext& context) {
   const RenderItemId id = item.item;
@@ -161,6 +152,30 @@ std::optional<float> Layout::flex_item_definite_width(const FlexItem& item,
   return std::max(within(w, p.min_width, p.max_width, cw, !p.min_width.is_predefined(),
                          !p.max_width.is_predefined()),
                   box_sizing_width(id));
+}
+
+std::optional<float> Layout::flex_item_definite_height(const FlexItem& item,
+                                                       const ContainingBlockContext& context) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const RenderItem& r = it(id);
+  const float ch = context.height.value;
+  float h = 0;
+  if (resolvable_height(p.height, context)) {
+    h = resolve_length(p.height, ch);
+  } else if (p.height.is_predefined() && item.single_line && flex_align_stretches(item.align) &&
+             !item.auto_margin_cross_start && !item.auto_margin_cross_end &&
+             !context.height.is(LengthKind::Auto)) {
+    // Stretched in a single line, which is as tall as the container.
+    h = ch - (r.margins.top + r.margins.bottom);
+    if (p.box_sizing != BoxSizing::BorderBox)
+      h -= r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  } else {
+    return std::nullopt;
+  }
+  return std::max(within(h, p.min_height, p.max_height, ch, resolvable_height(p.min_height, context),
+                         resolvable_height(p.max_height, context)),
+                  box_sizing_height(id));
 }
 
 float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockContext& context,
@@ -206,15 +221,19 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   if (most && len_gt(c, *most)) c = *most;
   if (len_lt(c, least)) c = least;
   // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
-  // shrink for no less.
-  auto held = [&](float v) {
+  // shrink for no less; either way the limits hold it. An item of a wrapping container, which
+  // can have a line of its own, still asks for its content however it grows, and its minimum
+  // is its content's however it shrinks.
+  auto held = [&](float v, bool minimum) {
+    const bool by_base = item.single_line || !minimum;
+    if (item.single_line && item.grow == 0 && len_gt(v, base)) v = base;
+    if (by_base && item.shrink == 0 && len_lt(v, base)) v = base;
     if (most && len_gt(v, *most)) v = *most;
     if (len_lt(v, least)) v = least;
-    if (item.grow == 0 && len_gt(v, base)) v = std::max(base, least);
-    if (item.shrink == 0 && len_lt(v, base)) v = base;
     return v;
   };
-  c = held(c);
+  const float unheld = c;
+  c = held(c, false);
   // 5. Its min-content contribution likewise, from the content's minimum.
   float m = c;
   if (!sized) {
@@ -224,7 +243,9 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
       const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
       min_content = len_min(w.preferred, w.minimum);
     }
-    m = held(*min_content - percentages);
+    m = held(*min_content - percentages, true);
+  } else if (!item.single_line) {
+    m = held(unheld, true);
   }
   item.min_contribution = len_min(m, c);
   return c;
@@ -253,14 +274,29 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     ContainingBlockContext c = narrowed_context(
         context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
-    c.size_mode = kContentSize;
+    c.size_mode = kContentSize | kIntrinsicContent;
     // Laid out that narrow, a box is as wide as its content's minimum; a flex container asks
     // for its minimum at any width.
     const Widths w = measure(id, c, fmt, 0, 0, false, nullptr);
     return len_min(w.preferred, w.minimum);
   };
+  // An aspect ratio: a definite height gives the width through it; else the item's min-height
+  // and max-height hold its content's widths through it.
+  const bool ratio = p.aspect_ratio > 0;
+  const std::optional<float> ratio_height =
+      ratio ? flex_item_definite_height(item, context) : std::nullopt;
+  auto through_ratio = [&](float v) {
+    if (!ratio || ratio_height) return v;
+    const float ch = context.height.value;
+    if (resolvable_height(p.max_height, context))
+      v = len_min(v, axis.of(resolve_length(p.max_height, ch) * p.aspect_ratio));
+    if (resolvable_height(p.min_height, context))
+      v = len_max(v, axis.of(resolve_length(p.min_height, ch) * p.aspect_ratio));
+    return v;
+  };
   if (p.min_width.is_predefined() && overflow_visible(p)) {
-    content = measure_content();
+    content = through_ratio(measure_content());
+    if (ratio_height) content = len_max(*content, axis.of(*ratio_height * p.aspect_ratio));
     item.min_size = *content;
     if (!p.width.is_predefined()) {
       const float s = size_of(p.width);
@@ -271,8 +307,11 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   } else {
     item.min_size = size_of(p.min_width);
   }
-  // 3. The maximum size.
-  if (!p.max_width.is_predefined()) item.max_size = size_of(p.max_width);
+  // 3. The maximum size, which also holds an automatic minimum.
+  if (!p.max_width.is_predefined()) {
+    item.max_size = size_of(p.max_width);
+    if (p.min_width.is_predefined()) item.min_size = len_min(item.min_size, *item.max_size);
+  }
   // 4. The flex base size.
   std::optional<float> max_content;
   int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
@@ -290,15 +329,11 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
       basis = static_cast<int32_t>(FlexBasis::Content);
     }
   }
-  // An aspect ratio gives an auto-width item its width from a height it has.
+  // An aspect ratio gives an auto-width item its width from a definite height.
   if ((basis == static_cast<int32_t>(FlexBasis::Content) ||
        basis == static_cast<int32_t>(FlexBasis::FitContent)) &&
-      p.aspect_ratio > 0 && p.width.is_predefined() && resolvable_height(p.height, context)) {
-    const float h = within(resolve_length(p.height, context.height.value), p.min_height,
-                           p.max_height, context.height.value,
-                           resolvable_height(p.min_height, context),
-                           resolvable_height(p.max_height, context));
-    item.base_size = axis.of(h * p.aspect_ratio);
+      ratio_height) {
+    item.base_size = axis.of(*ratio_height * p.aspect_ratio);
     max_content = item.base_size;
     basis = -1;
   }
@@ -314,7 +349,8 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
                       ? kContentSize | kNoWidthLimits
                       : kExactWidth | kContentSize;
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
-    item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+    item.base_size =
+        through_ratio(fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred);
     max_content = item.base_size;
   } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
     item.base_size = content ? *content : measure_content();
@@ -345,6 +381,13 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   // A percentage of a container whose height depends on its content acts as auto (none for
   // max-height).
   auto set = [&](const CssLength& l) { return resolvable_height(l, context); };
+  // The item's main size is no base for its children's percentages when the column's height
+  // is its content's and nothing of the item's own (a length basis, a height, an aspect
+  // ratio) makes it definite.
+  const bool length_basis = !p.flex_basis.is_predefined() && !negative_basis(p.flex_basis) &&
+                            !percentage_like(p.flex_basis);
+  item.indefinite_main = context.height.is(LengthKind::Auto) && !(p.aspect_ratio > 0) &&
+                         !length_basis && !resolvable_height(p.height, context);
   // 1. Auto margins.
   if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
   if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
@@ -352,42 +395,68 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   item.auto_margin_cross_end = p.margins.right.is_predefined();
   // 2. The minimum size; the content height when min-height is auto.
   std::optional<float> content;
-  if (!set(p.min_height)) {
+  const bool table = p.display == StyleDisplay::Table || p.display == StyleDisplay::InlineTable;
+  // The width an auto-width item that is not stretched takes: its preferred width, at most the
+  // container's, within its limits.
+  auto fitted_width = [&] {
+    const float preferred = size_box(id, context, fmt, 0, 0).preferred;
+    float w = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
+    if (!p.max_width.is_predefined()) w = len_min(w, resolve_length(p.max_width, cw));
+    if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
+    return w;
+  };
+  // The content's height, which the item's own height and limits leave out.
+  auto measure_content = [&] {
     // Measured at the width the item takes: its own or the line's, else its preferred width.
     // Sizing to content lays the content out at the item's own width or the line's, so only
     // an item that its limits hold or that takes its preferred width is laid out at it here.
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
-    c.size_mode = kContentSize;
+    c.size_mode = kContentSize | kIntrinsicContent;
     std::optional<float> width;
     const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     if (limited) width = flex_item_definite_width(item, context);
-    if (!width && p.width.is_predefined() && !flex_item_definite_width(item, context)) {
-      const float preferred = size_box(id, context, fmt, 0, 0).preferred;
-      width = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
-      if (!p.max_width.is_predefined()) width = len_min(*width, resolve_length(p.max_width, cw));
-      if (!p.min_width.is_predefined()) width = len_max(*width, resolve_length(p.min_width, cw));
-    }
+    if (!width && p.width.is_predefined() && !flex_item_definite_width(item, context))
+      width = fitted_width();
     if (width) {
       c = narrowed_context(context, *width);
-      c.size_mode = kExactWidth | kContentSize | kNoWidthLimits;
+      c.size_mode = kExactWidth | kContentSize | kNoWidthLimits | kIntrinsicContent;
     }
     float m = 0;
     if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;
     else measure_cached(id, c, fmt, 0, 0, false, &m);
+    return m;
+  };
+  if (p.min_height.is_predefined()) {
+    const float m = measure_content();
     content = m;
-    // The content size suggestion: an aspect ratio transfers a definite width to it; a height
-    // and a max-height of the item's own hold it.
+    // The content size suggestion: an aspect ratio transfers a definite width to it and
+    // carries the item's min-width and max-width to it; a height and a max-height of the
+    // item's own hold it.
     float suggestion = m;
-    if (p.aspect_ratio > 0)
-      if (const std::optional<float> w = flex_item_definite_width(item, context))
-        suggestion = std::max(suggestion, axis.of(*w / p.aspect_ratio));
+    if (p.aspect_ratio > 0) {
+      // Through a definite width, or the width the item fits to when the ratio gives its
+      // height.
+      std::optional<float> w = flex_item_definite_width(item, context);
+      if (!w && !set(p.height)) w = fitted_width();
+      // A percentage height that resolves against nothing leaves the content out.
+      const bool content_out = percentage_like(p.height) && !set(p.height);
+      if (w) suggestion = content_out ? axis.of(*w / p.aspect_ratio)
+                                      : len_max(suggestion, axis.of(*w / p.aspect_ratio));
+      if (!p.max_width.is_predefined())
+        suggestion = len_min(suggestion, axis.of(resolve_length(p.max_width, cw) / p.aspect_ratio));
+      if (!p.min_width.is_predefined())
+        suggestion = len_max(suggestion, axis.of(resolve_length(p.min_width, cw) / p.aspect_ratio));
+    }
     if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
     if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
-    // A scroll container has none.
-    item.min_size = overflow_visible(p) ? suggestion : offset;
+    // A scroll container has none (a table does not scroll).
+    item.min_size = overflow_visible(p) || table ? suggestion : offset;
   } else {
-    item.min_size = size_of(p.min_height);
+    // A percentage of a height the container takes from its content is 0.
+    item.min_size = set(p.min_height) ? size_of(p.min_height) : offset;
   }
+  // A table is never shorter than its rows, whatever its height says.
+  if (table) item.min_size = len_max(item.min_size, content ? *content : measure_content());
   // 3. The maximum size.
   if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.
@@ -418,22 +487,15 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       basis = static_cast<int32_t>(FlexBasis::FitContent);
     }
   }
-  // An aspect ratio gives an auto-height item its height from a width it has.
+  // An aspect ratio gives an auto-height item its height from the width it takes.
   if (basis == static_cast<int32_t>(FlexBasis::FitContent) && p.aspect_ratio > 0) {
-    if (const std::optional<float> w = flex_item_definite_width(item, context)) {
-      item.base_size = axis.of(*w / p.aspect_ratio);
-      basis = -1;
-    }
+    const std::optional<float> w = flex_item_definite_width(item, context);
+    item.base_size = axis.of((w ? *w : fitted_width()) / p.aspect_ratio);
+    basis = -1;
   }
   if (basis == static_cast<int32_t>(FlexBasis::FitContent) ||
       basis == static_cast<int32_t>(FlexBasis::MaxContent)) {
-    if (content && cx.switches.column_reuse) {
-      item.base_size = *content;
-    } else {
-      float m = 0;
-      measure_cached(id, context, fmt, 0, 0, false, &m);
-      item.base_size = m;
-    }
+    item.base_size = content && cx.switches.column_reuse ? *content : measure_content();
   } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
     item.base_size = item.min_size;
   } else if (basis != -1) {

@@ -102,19 +102,16 @@ void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
       const float v = initial * static_cast<float>(factors) / 1000.0f;
       if (growing ? len_gt(remaining, v) : len_gt(v, remaining)) remaining = v;
     }
-    // c.
-    if (!len_zero(remaining)) {
-      for (FlexItem& i : items) {
-        if (i.frozen) continue;
-        if (growing) {
-          i.main_size = i.base_size + remaining * static_cast<float>(i.grow) /
-                                          static_cast<float>(factors);
-        } else if (scaled >= kTolerance) {
-          i.main_size = i.base_size + remaining * i.scaled_shrink / scaled;
-        } else {
-          i.main_size = i.base_size;
-        }
-      }
+    // c. Each unfrozen item starts again from its flex base size, with its share of what
+    // remains (none when nothing does).
+    for (FlexItem& i : items) {
+      if (i.frozen) continue;
+      i.main_size = i.base_size;
+      if (len_zero(remaining)) continue;
+      if (growing)
+        i.main_size += remaining * static_cast<float>(i.grow) / static_cast<float>(factors);
+      else if (scaled >= kTolerance)
+        i.main_size += remaining * i.scaled_shrink / scaled;
     }
     // d. Fix min and max violations: clamped by the maximum, then the minimum, which wins.
     float total = 0;
@@ -153,13 +150,10 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
   ContainingBlockContext c = narrowed_context(context, item.sized_width);
   if (item.is_row) {
     c.size_mode = kExactWidth;
-    if (item.ratio_height) {
-      c.height.value = item.sized_height;
-      c.size_mode |= kExactHeight;
-    }
   } else {
     c.height.value = item.sized_height;
-    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
+    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits |
+                  (item.indefinite_main ? kIndefiniteHeight : 0);
     if (!item.definite_main) c.size_mode |= kIndefiniteHeight;
   }
   return c;
@@ -177,14 +171,16 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   if (is_row) {
     // 1. The maximum cross size.
     std::optional<float> max_cross;
-    if (!line.multi_line &&
-        !(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
-      if (context.height.is(LengthKind::Auto)) max_cross = context.max_height.value;
-      else if (context.max_height.is(LengthKind::None)) max_cross = context.height.value;
-      else max_cross = len_gt(context.max_height.value, context.height.value)
-                           ? context.max_height.value
-                           : context.height.value;
+    // A single line is as tall as a definite height (which its limits hold already), else at
+    // most the max-height. A height that taller content exceeds (an aspect ratio's) is the
+    // least, which stretched items take and others may exceed.
+    const bool exceedable = (context.size_mode & kContentHeight) != 0;
+    if (!line.multi_line) {
+      if (!context.height.is(LengthKind::Auto) && !exceedable) max_cross = context.height.value;
+      else if (!context.max_height.is(LengthKind::None)) max_cross = context.max_height.value;
     }
+    const bool stretch_to_height =
+        !line.multi_line && exceedable && !context.height.is(LengthKind::Auto);
     // 2. Render each item at its main size; track the baselines and the tallest.
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
     float tallest = 0;
@@ -193,11 +189,9 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       const FlexAlignItems a = i.auto_margin_cross_start || i.auto_margin_cross_end
                                    ? FlexAlignItems::FlexStart
                                    : align_of(i.align);
+      // An aspect ratio gives an auto height from this width; taller content exceeds it
+      // under an automatic minimum height.
       i.sized_width = i.main_size - render_offset_width(i.item);
-      if (const std::optional<float> h = flex_item_ratio_height(i, context)) {
-        i.sized_height = *h;
-        i.ratio_height = true;
-      }
       // Baselines read the item's children, so a baseline-aligned item is laid out now; the
       // others are only sized and laid out once, when placed.
       if (a == FlexAlignItems::Baseline) {
@@ -217,11 +211,14 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
         const float b = item_baseline(i.item, true);
         if (!first_top || len_lt(-b, *first_top)) first_top = -b;
         if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
+      } else if (stretch_to_height && stretches(a) &&
+                 css(it(i.item).element).height.is_predefined()) {
       } else if (len_gt(h, tallest)) {
         tallest = h;
       }
       line.main_size += margin_box_width(i.item);
     }
+    if (stretch_to_height) tallest = len_max(tallest, context.height.value);
     // 3. Add the gaps.
     line.main_size += static_cast<float>(gaps) * line.main_gap;
     // 4. The cross size, held to the maximum.
@@ -271,15 +268,44 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     // percentage limit holds nothing).
     const float percentages = percentage_outlines_width(i.item);
     float asked = w - percentages;
-    // An unstretched item of an auto width and an aspect ratio is as wide as its height gives.
-    if (p.aspect_ratio > 0 && p.width.is_predefined() &&
-        !(flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
-          !i.auto_margin_cross_end)) {
-      outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
-                           box_sizing_width(i.item),
-                       0.0f) +
-              offset + box_sizing_width(i.item);
-      asked = outer - percentages;
+    // An item of an auto width and an aspect ratio asks for the width its height gives; one
+    // that a single line does not stretch is as wide (in a wrapping container that is its
+    // line's width), and one of a set height under an automatic minimum width at least as wide
+    // as its content's minimum.
+    if (p.aspect_ratio > 0 && p.width.is_predefined()) {
+      float ratio_outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
+                                       box_sizing_width(i.item),
+                                   0.0f) +
+                          offset + box_sizing_width(i.item);
+      if (p.min_width.is_predefined() && p.overflow == Overflow::Visible &&
+          !p.height.is_predefined() && !percentage_like(p.height)) {
+        const RenderItem& r = it(i.item);
+        ContainingBlockContext n = narrowed_context(
+            context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                         r.padding.left + r.padding.right);
+        n.size_mode = kContentSize | kIntrinsicContent;
+        const Widths least = measure(i.item, n, fmt, 0, 0, false, nullptr);
+        ratio_outer = len_max(ratio_outer, len_min(least.preferred, least.minimum));
+      }
+      if (!(i.single_line && flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+            !i.auto_margin_cross_end)) {
+        outer = ratio_outer;
+        asked = ratio_outer - percentages;
+      } else {
+        // Stretched, it asks for its content's width within its min-height and max-height
+        // through the ratio.
+        const float ch = context.height.value;
+        const bool definite = !context.height.is(LengthKind::Auto);
+        auto through = [&](const CssLength& l) {
+          return std::max(resolve_length(l, ch) - box_sizing_height(i.item), 0.0f) *
+                     p.aspect_ratio +
+                 box_sizing_width(i.item) + offset - percentages;
+        };
+        if (!p.max_height.is_predefined() && (definite || !percentage_like(p.max_height)))
+          asked = len_min(asked, through(p.max_height));
+        if (!p.min_height.is_predefined() && (definite || !percentage_like(p.min_height)))
+          asked = len_max(asked, through(p.min_height));
+      }
     }
     if (!p.max_width.is_predefined()) {
       const float cap = resolve_length(p.max_width, cw) + offset;
@@ -334,8 +360,23 @@ bool Layout::flex_distribute_main_auto_margins(FlexLine& line, float free) {
 float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool is_row,
                                const ContainingBlockContext& context, float main_size,
                                FormattingContext* fmt) {
-  // 1. Distribute the main auto margins.
+  // 1. Distribute the main auto margins; note the largest cross margins of a column's items
+  // that baseline alignment lines up.
   flex_distribute_main_auto_margins(line, main_size - line.main_size);
+  if (!is_row) {
+    line.first_group = line.last_group = {};
+    for (const FlexItem& i : line.items) {
+      if (align_of(i.align) != FlexAlignItems::Baseline || i.auto_margin_cross_start ||
+          i.auto_margin_cross_end)
+        continue;
+      const RenderItem& r = it(i.item);
+      FlexBaselineGroup& g = (i.align & kLastBaselineFlag) ? line.last_group : line.first_group;
+      const float after = margin_box_width(i.item) - r.margins.left;
+      g.before = g.any ? len_max(g.before, r.margins.left) : r.margins.left;
+      g.after = g.any ? len_max(g.after, after) : after;
+      g.any = true;
+    }
+  }
   // 2. The free space.
   const float free = main_size - line.main_size;
   const float n = static_cast<float>(line.items.size());
@@ -518,9 +559,14 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     case FlexAlignItems::FlexEnd: line.reverse_cross ? start() : end(); return;
     case FlexAlignItems::Center: it(id).pos.x = size * 0.5f + cs - outer * 0.5f + off; return;
     case FlexAlignItems::Baseline: {
+      // A column's items have no baseline across it: those aligned by it line their border
+      // boxes' left edges up as a group that sits at the line's cross start (its cross end for
+      // the last baseline), which wrap-reverse swaps.
       const bool last = (item.align & kLastBaselineFlag) != 0;
-      if (last != line.reverse_cross) end();
-      else start();
+      const FlexBaselineGroup& g = last ? line.last_group : line.first_group;
+      const float left = last == line.reverse_cross ? cs + g.before : cs + size - g.after;
+      const RenderItem& b = it(id);
+      it(id).pos.x = left + b.borders.left + b.padding.left;
       return;
     }
     default: break;
@@ -544,6 +590,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
   }
   c.height.value = r.pos.height + (border_box ? pv : 0);
   if (!item.definite_main) c.size_mode |= kIndefiniteHeight;
+  if (item.indefinite_main) c.size_mode |= kIndefiniteHeight;
   render_placed(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top);
   RenderItem& w = it(id);
   if (item.auto_margin_main_start) {

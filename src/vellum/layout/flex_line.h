@@ -51,6 +51,8 @@ struct FlexItem {
   // which is as the container, before the line is measured.
   bool single_line = false;
   bool frozen = false;
+  // A column item's main size is no base for its children's percentages.
+  bool indefinite_main = false;
   bool auto_margin_cross_start = false;
   bool auto_margin_cross_end = false;
   // Set when measuring the line only sized the item (Layout::size_box): placement lays it out
@@ -58,8 +60,6 @@ struct FlexItem {
   // stretched and laid out anew anyway.
   bool render_pending = false;
   float sized_width = 0, sized_height = 0;
-  // A row item whose height its aspect ratio gives: laid out sized_height tall.
-  bool ratio_height = false;
   // A column item whose height after flexing is a definite base for its children's
   // percentages: its container's height is definite, or its own flex basis is.
   bool definite_main = true;
@@ -71,6 +71,14 @@ struct FlexItem {
 // and any other code: every value that placement does not handle by position alone).
 bool flex_align_stretches(uint32_t align);
 
+// Items of a column aligned by their border boxes' left edges: how far their margin boxes reach
+// before (left of) and after that edge.
+struct FlexBaselineGroup {
+  float before = 0;
+  float after = 0;
+  bool any = false;
+};
+
 struct FlexLine {
   std::vector<FlexItem> items;
   FlexBaseline first_baseline, last_baseline;
@@ -81,6 +89,9 @@ struct FlexLine {
   uint32_t auto_margin_start_count = 0;
   uint32_t auto_margin_end_count = 0;
   float main_gap = 0;
+  // A column's items that the first or the last baseline aligns, by their border boxes' left
+  // edges.
+  FlexBaselineGroup first_group, last_group;
   bool reverse_main = false;
   bool reverse_cross = false;
   // The container wraps (flex-wrap is not nowrap): its lines take the cross size of their

@@ -476,14 +476,14 @@ class Layout {
   float flex_item_row_contribution(FlexItem& item, const ContainingBlockContext& context,
                                    FormattingContext* fmt, std::optional<float> max_content,
                                    std::optional<float> min_content);
-  // The height, in the item's context, that an aspect ratio gives a row item of an auto height
-  // laid out sized_width wide, within its min and max heights; none without a ratio.
-  std::optional<float> flex_item_ratio_height(const FlexItem& item,
-                                              const ContainingBlockContext& context);
   // The width, in the item's context, of a column item that is as wide as its container lets a
   // stretched item be or as its own width says; none when its content decides it.
   std::optional<float> flex_item_definite_width(const FlexItem& item,
                                                 const ContainingBlockContext& context);
+  // The height, in the item's box sizing, of a row item whose height is definite: its own, or
+  // the line's when it is stretched in a single line of a definite height; none otherwise.
+  std::optional<float> flex_item_definite_height(const FlexItem& item,
+                                                 const ContainingBlockContext& context);
   void flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   static void flex_resolve_lengths(FlexLine& line, float main_size);

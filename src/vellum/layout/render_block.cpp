@@ -57,7 +57,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // 2. An aspect ratio: a set height gives an auto width; the min-height and max-height of
   // an auto height are carried to the width through the ratio; the ratio's height (held to
   // max-height) is a minimum height, which taller content exceeds.
-  const bool ratio = p.aspect_ratio > 0;
+  const bool intrinsic = (context.size_mode & kIntrinsicContent) != 0;
+  const bool ratio = p.aspect_ratio > 0 && !intrinsic;
   // The width a definite height gives, or -1: the height of the box that box-sizing names,
   // held to its limits already and never less than that box's padding and borders.
   float ratio_width = -1;
@@ -107,6 +108,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   ContainingBlockContext inner = s;
   if (!inner.height.is(LengthKind::Auto)) inner.height.value -= box_sizing_height(id);
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
+  // A block whose exact height is indefinite gives its children no base for percentages (a
+  // flex or grid container lays out in it all the same).
+  const RenderItemKind kind = it(id).kind;
+  if ((context.size_mode & kIndefiniteHeight) &&
+      (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
+    inner.height = {0, LengthKind::Auto};
   // An anonymous block around a run of inline content is passed over: the content's percentages
   // of height are of the block around it.
   RenderItemId parent{};
@@ -115,13 +122,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
       doc.el(e).parts->anonymous)
     inner.height = context.height;
-  if (content_exceeds_ratio) inner.size_mode |= kContentHeight;
-  // A height imposed as the box's own size only is auto for block and inline content (a flex
-  // or grid container still lays its items out in it).
-  const RenderItemKind kind = it(id).kind;
-  if ((context.size_mode & kIndefiniteHeight) &&
-      (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
-    inner.height.kind = LengthKind::Auto;
+  if (content_exceeds_ratio || (intrinsic && !inner.height.is(LengthKind::Auto)))
+    inner.size_mode |= kContentHeight;
   // A table cell's content has a definite height only once its table lays it out at its
   // rows' height (an exact height); while the rows are measured, its percentages are auto.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -155,7 +157,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
           p.min_width.is_predefined() && !scrolls ? len_max(ratio_width, content_min) : ratio_width;
     }
     width = content_width;
-    if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
+    if (!intrinsic && s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
       content_width = s.width.value;
   } else {
     // 6. Width otherwise: the context's content width, the width a set height gives through
@@ -246,12 +248,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     height -= box_sizing_height(id);
   }
   // 12. Sizing to content, a set height is the most.
-  if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute))
+  if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute) && !intrinsic)
     height = len_min(height, s.height.value);
   // 13. min-height and max-height: the height is lowered to max-height, then raised to
   // min-height (a min-height above the max-height wins); a negative height becomes 0.
-  if (!s.max_height.is(LengthKind::None)) height = len_min(height, s.max_height.value);
-  if (s.min_height.is(LengthKind::None)) {
+  if (!s.max_height.is(LengthKind::None) && !intrinsic)
+    height = len_min(height, s.max_height.value);
+  if (s.min_height.is(LengthKind::None) || intrinsic) {
     if (len_lt(height, 0)) height = 0;
   } else {
     height = len_max(height, s.min_height.value);
@@ -294,15 +297,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // A percentage width, which the container's width would resolve, contributes as an auto
   // width does.
   const bool percent_width = percentage_like(p.width);
-  // A flex item (and a flex container) that clips its content has no automatic minimum from
-  // it; any other such box, a grid item too (whose grid takes its automatic minimum apart), is
-  // still as wide as its content's minimum when sized to fit.
-  const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-  if (clips && auto_width &&
-      ((has_parent && it(parent).kind == RenderItemKind::Flex) ||
-       it(id).kind == RenderItemKind::Flex))
-    out.minimum = offsets;
-  else if (auto_width || percent_width) out.minimum = content_min + offsets;
+  // A box that clips its content is as wide as its content's minimum when sized to fit (a flex
+  // or grid container leaves a clipping item's automatic minimum out of its tracks itself).
+  if (auto_width || percent_width || intrinsic) out.minimum = content_min + offsets;
   // A width of its own asks for itself; its percentage limits, which the container's width
   // would resolve, do not hold it.
   else if (!(context.size_mode & kContentSize) && s.width.is(LengthKind::Absolute))
@@ -336,6 +333,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   auto definite = [](const CssLength& l) {
     return !l.is_predefined() && l.units() != CssUnits::Percentage && l.units() != CssUnits::Calc;
   };
+  if (intrinsic) return out;
   if (definite(p.max_width) && !s.max_width.is(LengthKind::None)) {
     out.preferred = len_min(out.preferred, s.max_width.value + offsets);
     out.minimum = len_min(out.minimum, s.max_width.value + offsets);

@@ -53,17 +53,18 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
       reverse_main = p.flex_direction == FlexDirection::ColumnReverse;
       const bool max_definite = context.max_height.is(LengthKind::Absolute) ||
                                 context.max_height.is(LengthKind::Percentage);
-      if (!context.height.is(LengthKind::Auto)) {
+      if (!context.height.is(LengthKind::Auto) && !(context.size_mode & kContentHeight)) {
         // The box has taken its padding and borders out of a border-box height already.
         // Held to max-height, then to min-height, which wins.
         main_size = context.height.value;
         if (max_definite && len_gt(main_size, context.max_height.value))
           main_size = context.max_height.value;
-        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+        if (!context.min_height.is(LengthKind::None) && len_lt(main_size, context.min_height.value))
           main_size = context.min_height.value;
       } else {
-        main_size = 0;
-        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+        // A height that taller content exceeds (an aspect ratio's) is a minimum.
+        main_size = context.height.is(LengthKind::Auto) ? 0 : context.height.value;
+        if (!context.min_height.is(LengthKind::None) && len_lt(main_size, context.min_height.value))
           main_size = context.min_height.value;
         single_line = true;
         fit = true;
@@ -88,7 +89,8 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
     if (context.max_height.is(LengthKind::Absolute) ||
         context.max_height.is(LengthKind::Percentage))
       used = len_min(used, context.max_height.value);
-    if (!context.min_height.is(LengthKind::Auto)) used = len_max(used, context.min_height.value);
+    if (!context.min_height.is(LengthKind::None)) used = len_max(used, context.min_height.value);
+    if (!context.height.is(LengthKind::Auto)) used = len_max(used, context.height.value);
     main_size = used;
     fit = false;
   }
@@ -257,11 +259,13 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
   if (!is_row) {
     free = context.content_width.value - total;
     content_width = asked_cross;
-  } else if (context.height.is(LengthKind::Auto)) {
-    // The lines' height held to the container's max-height, then its min-height.
+  } else if (context.height.is(LengthKind::Auto) || (context.size_mode & kContentHeight)) {
+    // The lines' height held to the container's max-height, then its min-height; a height
+    // that taller content exceeds is a minimum.
     float used = total;
     if (!context.max_height.is(LengthKind::None)) used = len_min(used, context.max_height.value);
     if (!context.min_height.is(LengthKind::None)) used = len_max(used, context.min_height.value);
+    if (!context.height.is(LengthKind::Auto)) used = len_max(used, context.height.value);
     free = used - total;
   } else {
     free = context.height.value - total;
@@ -323,12 +327,14 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
                   p.justify_content == FlexJustifyContent::Right))
     justify = static_cast<int32_t>(FlexJustifyContent::Start);
   const float justify_size = main_size;
-  // 11. Place each line's items; the container is as tall as the lowest.
+  // 11. Place each line's items; a row is as tall as the lowest, a column as its main size
+  // (where negative margins can take it below its items' bottoms).
   for (FlexLine& line : lines) {
     const float bottom = flex_place_items(line, static_cast<FlexJustifyContent>(justify), is_row,
                                           context, justify_size, fmt);
-    if (len_lt(it(id).pos.height, bottom)) it(id).pos.height = bottom;
+    if (is_row && len_lt(it(id).pos.height, bottom)) it(id).pos.height = bottom;
   }
+  if (!is_row) it(id).pos.height = std::max(main_size, 0.0f);
   // 12. The widths the container asks for: its content's, and at least its minimum.
   return {content_width, len_min(minimum, content_width)};
 }

@@ -74,9 +74,14 @@ inline constexpr uint32_t kOutlinesResolved = 16;
 // The height is a base for the children's percentages only: the content still sizes the box (the
 // height an aspect ratio gives, which taller content exceeds).
 inline constexpr uint32_t kContentHeight = 32;
-// With kExactHeight: the height is the box's own size only, and its content takes it as auto
-// (the flexed height of a column flex item whose basis and container height are indefinite).
-inline constexpr uint32_t kIndefiniteHeight = 64;
+// A measurement of the box's content alone: its own width, height, their limits and an aspect
+// ratio are left out, so it asks for its content's widths and is as tall as its content (its
+// children's percentages still take its own sizes). A flex item's flex base size and automatic
+// minimum are read so.
+inline constexpr uint32_t kIntrinsicContent = 64;
+// The exact height is no definite base for the children's percentages, which act as auto: a flex
+// item's main size in a column whose height its content gives.
+inline constexpr uint32_t kIndefiniteHeight = 128;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {

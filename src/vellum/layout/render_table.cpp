@@ -567,6 +567,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
         self.min_width = {w, LengthKind::Absolute};
     }
   }
+  // Measuring its content alone, the table's own height, its limits and the ratio's height
+  // are left out (its widths are as ever).
+  const bool intrinsic = (containing.size_mode & kIntrinsicContent) != 0;
+  if (intrinsic) {
+    self.height = {0, LengthKind::Auto};
+    self.min_height = self.max_height = {0, LengthKind::None};
+  }
   const Edges borders = it(id).borders;
   // 3. Horizontal spacing (no spacing under collapsed borders: the cells hold their halves;
   // none in a table without columns, as browsers drop it). A table without columns still asks
@@ -726,7 +733,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // height, which taller rows exceed. As browsers do, the width taken across is the content
   // width standing for the box that box-sizing names, its padding and borders then taken off
   // again as for a set width.
-  if (ratio && self.height.is(LengthKind::Auto)) {
+  if (ratio && !intrinsic && self.height.is(LengthKind::Auto)) {
     const RenderItem& tr = it(id);
     const float across = wt + box_sizing_width(id) -
                          (tr.padding.left + tr.padding.right + tr.borders.left + tr.borders.right);
