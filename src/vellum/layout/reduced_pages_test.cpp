@@ -3,6 +3,8 @@
 // of the element that moved.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "vellum/layout/testing/layout_page.h"
 
 namespace vellum::layout {
@@ -1029,6 +1031,144 @@ TEST(ReducedPages, BorderBoxWidthsHoldPercentPadding) {
        "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
        "border-box;width:132px;padding:0 0 0 8%'></div></div>",
        "a", {0, 0, 132, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The containing block of an absolutely positioned box whose containing block is a grid
+// container is its grid area: the lines its placement names, an auto line (or one the grid does
+// not have) being the padding edge, an end line the end of the track before it.
+TEST(ReducedPages, AbsoluteBoxesInTheirGridArea) {
+  const char* grid =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 100px "
+      "50px'>";
+  const std::string g(grid);
+  const std::string two_rows =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 50px "
+      "50px;grid-template-rows:20px 20px;column-gap:10px;padding:3px 0 0 11px'>";
+  const std::string a1 = two_rows +
+                         "<div id=a style='position:absolute;left:0;right:0;top:0;bottom:0;"
+                         "grid-column:2 / span 1;grid-row:2 / span 1'></div></div>";
+  const std::string a2 = two_rows +
+                         "<div id=a style='position:absolute;left:0;right:0;top:0;bottom:0;"
+                         "grid-column:2;grid-row:2'></div></div>";
+  const std::string a3 =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 50px "
+      "50px;grid-template-rows:20px 20px;row-gap:4px'><div id=a style='position:absolute;left:0;"
+      "right:0;top:0;bottom:0;grid-column:span 2;grid-row:auto / 2'></div></div>";
+  const std::string a4 =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 50px "
+      "50px;justify-content:space-between'><div id=a style='position:absolute;left:0;right:0;"
+      "height:5px;grid-column:span 2 / 3'></div></div>";
+  const std::string a5 =
+      "<div style='display:grid;position:relative;width:300px;height:100px;"
+      "grid-template-columns:50px 100px 50px'><div id=a style='position:absolute;width:10%;"
+      "height:10%;margin:10%;grid-column:2 / 4'></div></div>";
+  const std::string a6 = g +
+                         "<div><div id=a style='position:absolute;left:10%;right:0;height:5px;"
+                         "grid-column:2 / 3'></div></div></div>";
+  const std::string a7 = g +
+                         "<div id=a style='position:absolute;right:20px;width:10px;height:5px;"
+                         "grid-column:2 / 2'></div></div>";
+  const std::string a8 = g +
+                         "<div id=a style='position:absolute;left:5px;width:10px;height:5px;"
+                         "grid-column:3 / 2'></div></div>";
+  const std::string a9 = g +
+                         "<div id=a style='position:absolute;left:5px;width:10px;height:5px;"
+                         "grid-column:6'></div></div>";
+  const std::string a10 = g +
+                          "<div id=a style='position:absolute;width:10px;height:5px;"
+                          "justify-self:end;grid-column:2 / 3'></div></div>";
+  const std::string a11 = g +
+                          "<div id=a style='position:absolute;width:10px;height:5px;left:0;"
+                          "right:10px;justify-self:center;grid-column:2 / 3'></div></div>";
+  const std::string a12 = g +
+                          "<div id=a style='position:absolute;width:40%;margin:0 auto;left:0;"
+                          "right:0;height:5px;grid-column:2 / 4'></div></div>";
+  const Case cases[] = {
+      {"span 1 from line 2 of each axis: one cell, short of the gap", a1.c_str(), "a",
+       {71, 23, 50, 20}},
+      {"an auto end line is the padding edge", a2.c_str(), "a", {71, 23, 240, 20}},
+      {"a lone span is auto; auto / 2 ends at the first row", a3.c_str(), "a", {0, 0, 300, 20}},
+      {"the end line is the track's end, not the distributed space after it", a4.c_str(), "a",
+       {0, 0, 175, 5}},
+      {"percentage sizes and margins are of the area", a5.c_str(), "a", {65, 15, 15, 10}},
+      {"a descendant that is no grid item has its own area too", a6.c_str(), "a",
+       {60, 0, 90, 5}},
+      {"2 / 2 is one track", a7.c_str(), "a", {120, 0, 10, 5}},
+      {"3 / 2 is 2 / 3", a8.c_str(), "a", {55, 0, 10, 5}},
+      {"a line the grid does not have is the padding edge", a9.c_str(), "a", {5, 0, 10, 5}},
+      {"justify-self aligns the static position in the area", a10.c_str(), "a",
+       {140, 0, 10, 5}},
+      {"and the box between its insets in the area", a11.c_str(), "a", {90, 0, 10, 5}},
+      {"auto margins share what the area leaves", a12.c_str(), "a", {95, 0, 60, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// justify-self and align-self place a positioned box of a set size between its insets; one
+// larger than the room they leave is kept inside its containing block (start edge first) unless
+// its alignment is normal or unsafe, and a safe one starts the room. A child of a grid or flex
+// container that is not its containing block has its static position in that container's
+// content box, aligned by its self-alignment or the container's justify-items and align-items.
+TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
+  const std::string block = "<div style='position:relative;width:300px;height:100px'>";
+  const std::string flex = "<div style='position:relative;width:300px;height:100px;display:flex'>";
+  const std::string tall = "<div id=a style='position:absolute;width:10px;height:80px;top:50px;"
+                           "bottom:10px;align-self:";
+  const std::string b1 = block + tall + "start'></div></div>";
+  const std::string b2 = block + tall + "normal'></div></div>";
+  const std::string b3 = block + tall + "end'></div></div>";
+  const std::string b4 = block + tall + "unsafe start'></div></div>";
+  const std::string b5 = block + tall + "safe end'></div></div>";
+  const std::string b6 = block +
+                         "<div id=a style='position:absolute;width:10px;height:20px;top:70px;"
+                         "bottom:60px;align-self:end'></div></div>";
+  const std::string b7 = block +
+                         "<div id=a style='position:absolute;width:100px;height:10px;left:250px;"
+                         "right:10px;justify-self:stretch'></div></div>";
+  const std::string b8 = flex +
+                         "<div id=a style='position:absolute;width:10px;height:20px;top:10px;"
+                         "bottom:10px;align-self:flex-end'></div></div>";
+  const std::string b9 = flex +
+                         "<div id=a style='position:absolute;display:table;top:10px;bottom:10px;"
+                         "align-self:end'></div></div>";
+  const std::string b10 = block +
+                          "<div style='display:grid;padding:5px 7px 15px 3px;width:200px;"
+                          "height:20px;align-items:end;justify-items:center'><div id=a "
+                          "style='position:absolute;width:10px;height:30px'></div></div></div>";
+  const std::string b11 = block +
+                          "<div style='display:grid;padding:5px 7px 15px 3px;width:200px;"
+                          "height:20px;grid-template-columns:10px 10px;grid-template-rows:5px "
+                          "5px'><div id=a style='position:absolute;width:10px;height:30px;"
+                          "grid-column:2;grid-row:2;align-self:end;justify-self:end'></div></div>"
+                          "</div>";
+  const std::string b12 = block +
+                          "<div style='display:grid;width:200px;justify-items:end'><div id=a "
+                          "style='position:absolute;width:10px;height:5px;justify-self:center'>"
+                          "</div></div></div>";
+  const std::string b13 = block +
+                          "<div style='display:grid;width:200px'><div id=a style='position:"
+                          "absolute;display:flex;left:10px;right:10px;justify-self:center'><div "
+                          "style='width:30px;height:5px'></div></div></div></div>";
+  const Case cases[] = {
+      {"start: moved up to end at the containing block's bottom", b1.c_str(), "a",
+       {0, 20, 10, 80}},
+      {"normal: left overflowing", b2.c_str(), "a", {0, 50, 10, 80}},
+      {"end: at the room's end", b3.c_str(), "a", {0, 10, 10, 80}},
+      {"unsafe start: left overflowing", b4.c_str(), "a", {0, 50, 10, 80}},
+      {"safe end: at the room's start", b5.c_str(), "a", {0, 50, 10, 80}},
+      {"insets that cross leave an empty room at the start inset", b6.c_str(), "a",
+       {0, 50, 10, 20}},
+      {"stretch of a set width: kept inside", b7.c_str(), "a", {200, 0, 100, 10}},
+      {"a flex child at flex-end between its insets", b8.c_str(), "a", {0, 70, 10, 20}},
+      {"a table child too", b9.c_str(), "a", {0, 90, 0, 0}},
+      {"a grid's child by its items' alignment in the content box", b10.c_str(), "a",
+       {98, -5, 10, 30}},
+      {"whose lines it leaves aside", b11.c_str(), "a", {193, -5, 10, 30}},
+      {"justify-self before justify-items", b12.c_str(), "a", {95, 0, 10, 5}},
+      {"a flex box aligned between insets is as wide as its content", b13.c_str(), "a",
+       {135, 0, 30, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
