@@ -329,7 +329,7 @@ AxisResult place_axis(Axis a, float cb) {
   } else if (!end_set) {
     edge = start;
   } else if (size_set) {
-    const float free = cb - start - end - outer;
+    const float free = room - outer;
     if (autos == 2 && a.horizontal && len_lt(free * 0.5f, 0)) {
       a.margin_end = free;
     } else if (autos > 0) {
@@ -338,7 +338,7 @@ AxisResult place_axis(Axis a, float cb) {
       edge = align_in_room(outer);
     }
   } else if (a.replaced) {
-    const float free = cb - start - end - outer;
+    const float free = room - outer;
     if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
     else if (autos == 0) edge = align_in_room(outer);
   } else if (a.self) {
@@ -354,7 +354,7 @@ AxisResult place_axis(Axis a, float cb) {
     }
   } else {
     // The size the insets leave, held to max then min, never below 0.
-    content = std::max(cb - start - end - a.margin_start - a.margin_end - a.pad_border, 0.0f);
+    content = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     if (!a.max_size->is_predefined()) {
       const float m = std::max(resolve_length(*a.max_size, cb) - a.sizing, 0.0f);
       if (len_gt(content, m)) {

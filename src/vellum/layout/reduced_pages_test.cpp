@@ -1173,5 +1173,33 @@ TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// Insets that leave less than no room leave none: a box stretched between them is as large as
+// its negative margins make it, and auto margins share what a set size leaves of no room.
+TEST(ReducedPages, AbsoluteInsetsThatCrossLeaveNoRoom) {
+  const Case cases[] = {
+      {"margins of -27px stretch the box to 54",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='margin:-27px;"
+       "position:absolute;top:44px;bottom:39px;left:0;width:10px'></div></div>",
+       "a", {-27, 17, 10, 54}},
+      {"a top margin of -29px and an auto bottom one to 29",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='margin:-29px 0 "
+       "auto 0;position:absolute;top:32px;bottom:107px;width:10px'></div></div>",
+       "a", {0, 3, 10, 29}},
+      {"across, in a containing block of no width",
+       "<div style='position:relative;width:0;height:10px'><div id=a style='margin:-32px;"
+       "position:absolute;right:52px;left:87px;height:5px'></div></div>",
+       "a", {55, -32, 64, 5}},
+      {"an auto top margin takes all of a 62px height",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='height:62px;"
+       "margin:auto 0 0 29px;position:absolute;top:1px;bottom:63px;width:10px'></div></div>",
+       "a", {29, -61, 10, 62}},
+      {"and none of a height of 0",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='height:0;"
+       "margin:auto 0 0 0;position:absolute;top:0;bottom:54px;width:10px'></div></div>",
+       "a", {0, 0, 10, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
