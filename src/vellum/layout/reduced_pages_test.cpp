@@ -1201,5 +1201,35 @@ TEST(ReducedPages, AbsoluteInsetsThatCrossLeaveNoRoom) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned box that was block-level before it was taken out of flow has its static
+// position where a block after the line it sits in would go: at the start of that line's
+// bottom, once something is on the line; an inline-level one stays on the line.
+TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
+  const std::string box = "<div style='font-size:16px;width:300px";
+  const std::string ib = "<div style='display:inline-block;width:50px;height:10px'></div>";
+  const std::string abs = "<div id=a style='position:absolute;width:5px;height:5px";
+  const std::string c1 = box + "'>" + ib + abs + "'></div></div>";
+  const std::string c2 = box + "'>" + ib + abs + ";display:inline-block'></div></div>";
+  const std::string c3 = box + ";text-align:center'>" + ib + abs + "'></div></div>";
+  const std::string c4 = box + "'>" + abs + "'></div>" + ib + "</div>";
+  const std::string c5 = box + "'>" + ib + abs +
+                         "'></div><div style='display:inline-block;width:50px;height:30px'>"
+                         "</div></div>";
+  const std::string c6 = box + ";text-indent:20px'>" + ib + abs + "'></div></div>";
+  const std::string c7 = box + "'>" + ib + abs + ";display:flex'></div></div>";
+  const std::string c8 = box + "'>" + ib + abs + ";top:3px'></div></div>";
+  const Case cases[] = {
+      {"a block after an inline block: below the line", c1.c_str(), "a", {0, 16, 5, 5}},
+      {"an inline block after one: on the line", c2.c_str(), "a", {50, 0, 5, 5}},
+      {"text-align leaves the block at the start", c3.c_str(), "a", {0, 16, 5, 5}},
+      {"a block before the line's content: at its top", c4.c_str(), "a", {0, 0, 5, 5}},
+      {"below the bottom of the whole line", c5.c_str(), "a", {0, 33, 5, 5}},
+      {"the first line's indent leaves it at the start", c6.c_str(), "a", {0, 16, 5, 5}},
+      {"a flex box is block-level too", c7.c_str(), "a", {0, 16, 5, 5}},
+      {"a set top is of the containing block", c8.c_str(), "a", {0, 3, 5, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
