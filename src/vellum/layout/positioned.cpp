@@ -263,18 +263,35 @@ struct Axis {
   StaticAlign align = StaticAlign::Start;  // where a box of a set size goes between its insets
   SelfOverflow overflow = SelfOverflow::Default;
   float ratio_size = -1;  // a size the aspect ratio gives, as a set size would be; -1 for none
+  // The limits the aspect ratio carries over from the other axis (-1: none), and the least
+  // content size an auto minimum leaves a box with a ratio (-1: none).
+  float ratio_min = -1, ratio_max = -1;
+  float auto_min = -1;
 };
 
-// Clamps a size to max then min (percentages of the containing size) and makes it outer.
-float outer_size(const Axis& a, float size, float base) {
+// Holds a size (of the box box-sizing names) to the limits the ratio carries over, then to
+// max and min (percentages of the containing size), an auto min being the automatic minimum.
+float hold_size(const Axis& a, float size, float base) {
+  if (a.ratio_max >= 0 && len_gt(size, a.ratio_max)) size = a.ratio_max;
+  if (a.ratio_min >= 0 && len_lt(size, a.ratio_min)) size = a.ratio_min;
+  float most = -1;
   if (!a.max_size->is_predefined()) {
-    const float m = resolve_length(*a.max_size, base);
-    if (len_gt(size, m)) size = m;
+    most = resolve_length(*a.max_size, base);
+    if (len_gt(size, most)) size = most;
   }
   if (!a.min_size->is_predefined()) {
     const float m = resolve_length(*a.min_size, base);
     if (len_lt(size, m)) size = m;
+  } else if (a.auto_min >= 0) {
+    const float m = a.auto_min + a.sizing;
+    size = len_max(size, most >= 0 ? std::min(m, most) : m);
   }
+  return size;
+}
+
+// Holds a size and makes it outer.
+float outer_size(const Axis& a, float size, float base) {
+  size = hold_size(a, size, base);
   // A border-box size below the padding and border leaves the content box empty.
   return std::max(size - a.sizing, 0.0f) + a.margin_start + a.margin_end + a.pad_border;
 }
@@ -353,17 +370,12 @@ AxisResult place_axis(Axis a, float cb) {
       edge = align_in_room(box);
     }
   } else {
-    // The size the insets leave, held to max then min, never below 0.
+    // The size the insets leave, held to its limits, never below 0; auto margins take what
+    // a maximum leaves.
     content = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
-    if (!a.max_size->is_predefined()) {
-      const float m = std::max(resolve_length(*a.max_size, cb) - a.sizing, 0.0f);
-      if (len_gt(content, m)) {
-        if (autos > 0) share(content - m);
-        content = m;
-      }
-    }
-    if (!a.min_size->is_predefined())
-      content = len_max(content, std::max(resolve_length(*a.min_size, cb) - a.sizing, 0.0f));
+    const float held = std::max(hold_size(a, content + a.sizing, cb) - a.sizing, 0.0f);
+    if (len_lt(held, content) && autos > 0) share(content - held);
+    content = held;
   }
   return {edge, content, a.margin_start, a.margin_end};
 }
@@ -595,6 +607,19 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       (!p.height.is_predefined() ||
        (!p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined() &&
         (p.offsets.left.is_predefined() || p.offsets.right.is_predefined())));
+  // Under an auto min-width a box with a ratio and a definite height (set, or given by both
+  // insets) that does not scroll is at least as wide as its content's minimum; an auto width
+  // the height follows is held to the height's limits carried over through the ratio.
+  const bool definite_height = !p.height.is_predefined() || (!p.offsets.top.is_predefined() &&
+                                                             !p.offsets.bottom.is_predefined());
+  if (ratio && definite_height && p.min_width.is_predefined() && !is_scroll_container(p))
+    horizontal.auto_min = records(box).content_minimum;
+  if (ratio && !width_from_height && p.width.is_predefined() && p.height.is_predefined()) {
+    if (!p.max_height.is_predefined())
+      horizontal.ratio_max = std::max(resolve_length(p.max_height, ch), 0.0f) * p.aspect_ratio;
+    if (!p.min_height.is_predefined())
+      horizontal.ratio_min = std::max(resolve_length(p.min_height, ch), 0.0f) * p.aspect_ratio;
+  }
   if (width_from_height) {
     const AxisResult first = place_axis(vertical, ch);
     horizontal.ratio_size = std::max((first.content + vertical.sizing) * p.aspect_ratio, 0.0f);

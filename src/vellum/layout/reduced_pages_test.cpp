@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vellum/layout/testing/layout_page.h"
 
@@ -1227,6 +1228,64 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
       {"the first line's indent leaves it at the start", c6.c_str(), "a", {0, 16, 5, 5}},
       {"a flex box is block-level too", c7.c_str(), "a", {0, 16, 5, 5}},
       {"a set top is of the containing block", c8.c_str(), "a", {0, 3, 5, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An aspect ratio of a positioned box: under an auto min-width, a box of a definite height
+// (set, or given by both insets) that does not scroll is at least as wide as its content's
+// minimum, held to its max-width; an auto width whose height follows it through the ratio is
+// held to the limits of that height carried over.
+TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
+  const std::string box = "<div style='position:relative;width:400px;height:200px'>";
+  const std::vector<std::string> markups = {
+      box + "<div id=a style='height:151px;position:absolute;aspect-ratio:1 / 1'>"
+            "<div style='width:242px'></div></div></div>",
+      box + "<div id=a style='width:12px;height:52px;position:absolute;aspect-ratio:16 / 9'>"
+            "<div style='width:15px'></div></div></div>",
+      box + "<div id=a style='width:156px;position:absolute;top:10px;aspect-ratio:1 / 1'>"
+            "<div style='height:154px;aspect-ratio:16 / 9'></div></div></div>",
+      box + "<div id=a style='width:156px;position:absolute;top:10px;bottom:20px;"
+            "aspect-ratio:1 / 1'><div style='height:154px;aspect-ratio:16 / 9'></div></div></div>",
+      box + "<div id=a style='position:absolute;top:10px;bottom:120px;aspect-ratio:1 / 1'>"
+            "<div style='width:100px'></div></div></div>",
+      box + "<div id=a style='height:7px;position:absolute;aspect-ratio:1 / 2'>"
+            "<div style='min-width:85px'></div></div></div>",
+      box + "<div id=a style='height:50px;position:absolute;aspect-ratio:1 / 1;overflow:hidden'>"
+            "<div style='width:200px'></div></div></div>",
+      box + "<div id=a style='height:50px;position:absolute;aspect-ratio:1 / 1;min-width:0'>"
+            "<div style='width:200px'></div></div></div>",
+      box + "<div id=a style='height:50px;position:absolute;aspect-ratio:1 / 1;max-width:100px'>"
+            "<div style='width:200px'></div></div></div>",
+      box + "<div id=a style='display:flex;width:68px;height:156px;position:absolute;"
+            "aspect-ratio:1.5'><div style='width:180px'></div></div></div>",
+      box + "<div id=a style='max-height:50%;position:absolute;left:0;right:100px;"
+            "aspect-ratio:1.5'></div></div>",
+      box + "<div id=a style='min-height:50%;position:absolute;left:0;right:300px;"
+            "aspect-ratio:1.5'></div></div>",
+      box + "<div id=a style='box-sizing:border-box;padding:0 10px;max-height:50%;"
+            "position:absolute;left:0;right:100px;aspect-ratio:1.5'></div></div>",
+  };
+  const Case cases[] = {
+      {"a set height: at least the content's 242px minimum",
+       markups[0].c_str(), "a", {0, 0, 242, 151}},
+      {"a set width and height: at least the content's 15px",
+       markups[1].c_str(), "a", {0, 0, 15, 52}},
+      {"a set width and an auto height: the width, not the content's",
+       markups[2].c_str(), "a", {0, 10, 156, 156}},
+      {"a height from both insets: the content's, and the height follows",
+       markups[3].c_str(), "a", {0, 10, 273.766, 273.766}},
+      {"an auto width from the insets' height: the content's",
+       markups[4].c_str(), "a", {0, 10, 100, 100}},
+      {"a 7px height: the child's 85px min-width", markups[5].c_str(), "a", {0, 0, 85, 7}},
+      {"a scroll container: the ratio's width", markups[6].c_str(), "a", {0, 0, 50, 50}},
+      {"a min-width of 0: the ratio's width", markups[7].c_str(), "a", {0, 0, 50, 50}},
+      {"the content's minimum held to max-width", markups[8].c_str(), "a", {0, 0, 100, 50}},
+      {"a flex box too", markups[9].c_str(), "a", {0, 0, 180, 156}},
+      {"a width from the insets held to max-height through the ratio",
+       markups[10].c_str(), "a", {0, 0, 150, 100}},
+      {"and raised to min-height", markups[11].c_str(), "a", {0, 0, 150, 100}},
+      {"between border boxes", markups[12].c_str(), "a", {0, 0, 150, 100}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
