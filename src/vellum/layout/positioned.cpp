@@ -517,13 +517,19 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
-  // 3. Flex containers of an auto size are laid out in the available space first (their
-  // percentage margins and padding still of the containing block's width).
-  if (is_flex_container(e) && (p.width.is_predefined() || p.height.is_predefined())) {
+  // 3. Flex and grid containers of an auto size are laid out in the available space first
+  // (their percentage margins and padding still of the containing block's width).
+  if ((is_flex_container(e) || is_grid_container(e)) &&
+      (p.width.is_predefined() || p.height.is_predefined())) {
     const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
     float avail = cw;
     if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
     if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
+    // With both insets auto the box starts at its static position.
+    RenderItemId up{};
+    if (p.offsets.left.is_predefined() && p.offsets.right.is_predefined() &&
+        !(grid_area && live_parent(box, up) && up == containing))
+      avail -= margin_origin(box).first + element_static_offset(containing, box).first - area_x;
     avail = std::max(avail, 0.0f);
     auto [ox, oy] = margin_origin(box);
     const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);

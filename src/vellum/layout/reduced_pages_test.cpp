@@ -1290,5 +1290,34 @@ TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned flex or grid container of an auto width is laid out in the room its
+// containing block leaves it (from its static position when both its insets are auto), not in
+// the width of the box it sits in.
+TEST(ReducedPages, AbsoluteGridContainersFitTheirContainingBlock) {
+  const std::string padded =
+      "<div style='position:relative;width:400px;height:100px;padding-left:20px'>";
+  const std::string narrow = "<div style='position:relative;width:400px;height:100px'>"
+                             "<div style='width:100px'>";
+  const std::string c1 = padded +
+                         "<div id=a style='display:grid;border-style:solid;position:absolute;"
+                         "grid-template-columns:3fr;grid-auto-columns:1fr'><div style='grid-row:"
+                         "1 / span 2'></div><div style='width:185px;margin:20px;padding:0 0 0 "
+                         "19px;border-style:solid;grid-row:1'></div></div></div>";
+  const std::string c2 = narrow +
+                         "<div id=a style='position:absolute;display:grid;grid-template-columns:"
+                         "minmax(2px,3fr) minmax(59px,0.5fr) minmax(9px,160px)'></div></div>"
+                         "</div>";
+  const std::string c3 = padded +
+                         "<div id=a style='display:grid;margin:0 10%;position:absolute;"
+                         "grid-template-columns:142px 1fr 3fr auto'><div style='width:31px;"
+                         "grid-column:3'></div></div></div>";
+  const Case cases[] = {
+      {"fr columns fill what the static position leaves", c1.c_str(), "a", {20, 0, 400, 52}},
+      {"not the 100px of the box around it", c2.c_str(), "a", {0, 0, 396, 0}},
+      {"less its margins", c3.c_str(), "a", {62, 0, 183.328f, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
