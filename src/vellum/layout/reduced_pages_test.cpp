@@ -1319,5 +1319,30 @@ TEST(ReducedPages, AbsoluteGridContainersFitTheirContainingBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// The static position of an out-of-flow box in a table cell moves with the cell's vertical
+// alignment, as its in-flow content does, also when it is all the cell holds.
+TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
+  const char* abs = "<div id=a style='position:absolute;width:5px;height:5px'></div>";
+  const std::string c1 =
+      std::string("<div style='display:table-cell;height:191px;vertical-align:middle'>") + abs +
+      "</div>";
+  const std::string c2 = std::string("<div style='display:table-row;height:42px'><div "
+                                     "style='display:table-cell;vertical-align:bottom'>") +
+                         abs + "</div></div>";
+  const std::string c3 = std::string("<div style='display:table-cell;height:100px;width:50px;"
+                                     "vertical-align:middle'><div style='height:20px'></div>") +
+                         abs + "</div>";
+  const std::string c4 = std::string("<div style='display:table-cell;height:100px;width:50px;"
+                                     "vertical-align:bottom'>") +
+                         abs + "<div style='height:20px'></div></div>";
+  const Case cases[] = {
+      {"alone in a middle cell: at its middle", c1.c_str(), "a", {0, 95.5f, 5, 5}},
+      {"alone in a bottom cell of a 42px row: at its bottom", c2.c_str(), "a", {0, 42, 5, 5}},
+      {"after a block of a middle cell", c3.c_str(), "a", {0, 60, 5, 5}},
+      {"before a block of a bottom cell", c4.c_str(), "a", {0, 80, 5, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

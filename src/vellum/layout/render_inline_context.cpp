@@ -1122,8 +1122,9 @@ void Layout::inline_context_apply_vertical_align(RenderItemId id, float baseline
 }
 
 void Layout::inline_context_align_empty_boxes(RenderItemId id, float baseline_shift) {
-  // Content without lines has no height: the boxes of empty inline boxes at its top move with
-  // the alignment into the free height, as the lines would.
+  // Content without lines has no height: the boxes of empty inline boxes at its top, and the
+  // static positions of out-of-flow boxes there, move with the alignment into the free height,
+  // as the lines would.
   RenderItem& r = it(id);
   InlineContextState& s = *r.inline_context;
   const VerticalAlign va = css(r.element).vertical_align;
@@ -1140,6 +1141,13 @@ void Layout::inline_context_align_empty_boxes(RenderItemId id, float baseline_sh
     const RenderItemId c = stack.back();
     stack.pop_back();
     RenderItem& k = it(c);
+    // An out-of-flow box's static position moves too (kept in its records once placed).
+    const ElementPosition position = css(k.element).position;
+    if (position == ElementPosition::Absolute || position == ElementPosition::Fixed) {
+      if (k.placed_out_of_flow) records(c).flow_pos.y += delta;
+      else k.pos.y += delta;
+      continue;
+    }
     if (k.kind != RenderItemKind::Inline || k.boxes.empty()) continue;
     for (Position& b : k.boxes) b.y += delta;
     stack.insert(stack.end(), k.children.begin(), k.children.end());
