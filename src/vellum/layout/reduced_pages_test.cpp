@@ -1344,5 +1344,27 @@ TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned box laid out at the height its placement gives (held to its limits against its
+// containing block) is no base for those limits again: its children's percentages take that
+// height.
+TEST(ReducedPages, AbsoluteHeightsHeldOnce) {
+  const Case cases[] = {
+      {"38% of a height from the insets held to 40% of 200px",
+       "<div style='position:relative;width:400px;height:200px'><div style='max-height:40%;"
+       "position:absolute;top:-18px;bottom:8px'><div id=a style='height:38%'></div></div></div>",
+       "a", {0, -18, 0, 30.391f}},
+      {"70% of a set height held to 30%",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:193px;"
+       "height:43%;max-height:30%;position:absolute'><div id=a style='height:70%'></div></div>"
+       "</div>",
+       "a", {0, 0, 193, 42}},
+      {"a grid's stretched item under a max-height of 95%",
+       "<div style='position:relative;width:400px;height:200px'><div style='display:grid;"
+       "width:45%;height:138px;max-height:95%;position:absolute'><div id=a></div></div></div>",
+       "a", {0, 0, 180, 138}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
