@@ -213,7 +213,7 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   ContainingBlockContext c = context;
   c.content_width.value = target - (context.width.value - context.content_width.value);
   c.width.value = target;
-  c.size_mode = 0;
+  c.size_mode = kNoWidthLimits;
   // Its margins and padding keep the percentages of the width it was first laid out in.
   const OutlineBase kept = std::exchange(outline_base_, {id, context.width.value, true});
   w = render(id, c, fmt, x, y, false);

@@ -1366,5 +1366,31 @@ TEST(ReducedPages, AbsoluteHeightsHeldOnce) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned box of an auto width is laid out again at its content's width without its width
+// limits, which its placement holds it to against its containing block: percentages of them
+// are not of the content's width.
+TEST(ReducedPages, AbsoluteWidthLimitsOfTheContainingBlock) {
+  const Case cases[] = {
+      {"max-width 45% leaves the padding's 16px",
+       "<div style='position:relative;width:400px;height:200px'><div id=a style='max-width:45%;"
+       "position:absolute'><div style='padding:8px'></div></div></div>",
+       "a", {0, 0, 16, 16}},
+      {"max-width 75% in an inline block leaves 32px",
+       "<div style='position:relative;width:400px;height:200px;font-size:16px'><div "
+       "style='display:inline-block'><div id=a style='max-width:75%;position:absolute'><div "
+       "style='padding:16px'></div></div></div></div>",
+       "a", {0, 13, 32, 32}},
+      {"max-width 5% of 400px holds a 100px child to 20",
+       "<div style='position:relative;width:400px;height:200px'><div id=a style='max-width:5%;"
+       "position:absolute'><div style='width:100px'></div></div></div>",
+       "a", {0, 0, 20, 0}},
+      {"min-width 10% of 400px raises a 10px child to 40",
+       "<div style='position:relative;width:400px;height:200px'><div id=a style='min-width:10%;"
+       "position:absolute'><div style='width:10px'></div></div></div>",
+       "a", {0, 0, 40, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
