@@ -155,10 +155,11 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   if (!cell && !percent_of_indefinite(p.max_height))
     resolve_context_length(e, p.max_height, c.height.value, out.max_height);
   // A flex or grid item laid out at a height its container gives has had its height limits
-  // applied against the container already; its own height is no base for them.
+  // applied against the container already, as a positioned box laid out at the height its
+  // placement gives has against its containing block; its own height is no base for them.
   const bool grid_parent =
       pp && (pp->display == StyleDisplay::Grid || pp->display == StyleDisplay::InlineGrid);
-  if ((c.size_mode & kExactHeight) && (flex_parent || grid_parent))
+  if ((c.size_mode & kExactHeight) && (flex_parent || grid_parent || is_out_of_flow(p.position)))
     out.min_height.kind = out.max_height.kind = LengthKind::None;
   // 10. Box sizing: a border-box size or limit smaller than the padding and borders leaves a
   // content box of 0, so the box is never narrower or shorter than its padding and borders.

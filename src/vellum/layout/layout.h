@@ -449,6 +449,7 @@ class Layout {
   std::pair<float, float> sticky_offset(RenderItemId id);
   bool z_index_less(RenderItemId a, RenderItemId b);
   bool is_flex_container(ElementId e) const;
+  bool is_grid_container(ElementId e) const;
 
   // --- Flex layout (render_flex.cpp, flex_item.cpp, flex_line.cpp) ---
   Widths flex_render_content(RenderItemId id, const ContainingBlockContext& context,
@@ -508,13 +509,11 @@ class Layout {
   // its render in `context`.
   void shrink_atomic_inline(RenderItemId id, const ContainingBlockContext& context,
                             FormattingContext* fmt, const Widths& w);
+  // The grid area of a positioned box whose containing block is a grid container, in the
+  // container's padding box: the lines its placement names, the padding edges for auto lines.
+  Position grid_positioned_area(RenderItemId grid, RenderItemId box);
   // Moves the static position (x, y) of an absolutely positioned child of a flex container to
   // where the container's alignment puts it, given its margin-box size.
-  // The static position of a positioned box whose containing block is its grid parent: the
-  // start of the grid area its lines give (the padding edges for auto lines), aligned there by
-  // its justify-self and align-self.
-  void grid_static_position(RenderItemId containing, RenderItemId box, float outer_width,
-                            float outer_height, float& x, float& y);
   void flex_static_position(RenderItemId box, float outer_width, float outer_height, float& x,
                             float& y);
   // The used widths of a box's horizontal margins and padding that are percentages of its

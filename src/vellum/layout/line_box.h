@@ -62,11 +62,14 @@ struct LineBox {
   std::optional<RenderItemId> ending_break;
   // Absolutely positioned boxes placed on the line: each keeps its static position after the
   // item it followed (`after` items were on the line, the last of them then at `x`), and
-  // moves with that item when the line is finished.
+  // moves with that item when the line is finished; a block-level one (`below`, laid out at
+  // `at`) goes to the start of the line's bottom instead.
   struct OutOfFlow {
     RenderItemId box;
     size_t after = 0;
     float x = 0;
+    bool below = false;
+    float at = 0;
   };
   std::vector<OutOfFlow> out_of_flow;
   float bottom() const { return top + height; }

@@ -31,6 +31,11 @@ bool Layout::is_flex_container(ElementId e) const {
   return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex;
 }
 
+bool Layout::is_grid_container(ElementId e) const {
+  const StyleDisplay d = display(e);
+  return d == StyleDisplay::Grid || d == StyleDisplay::InlineGrid;
+}
+
 bool Layout::fetch_positioned(RenderItemId root, bool mark_height_readers) {
   // Pre-order files every positioned box with its containing block (whose list was emptied when
   // the walk passed it); post-order marks which subtrees may use the layout cache. An explicit
@@ -208,7 +213,7 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   ContainingBlockContext c = context;
   c.content_width.value = target - (context.width.value - context.content_width.value);
   c.width.value = target;
-  c.size_mode = 0;
+  c.size_mode = kNoWidthLimits;
   // Its margins and padding keep the percentages of the width it was first laid out in.
   const OutlineBase kept = std::exchange(outline_base_, {id, context.width.value, true});
   w = render(id, c, fmt, x, y, false);
@@ -230,6 +235,20 @@ float static_align_offset(StaticAlign a, float room, float outer) {
   }
 }
 
+// What a box aligned between its insets does when it is larger than the room they leave: by
+// default it is kept within its containing block where it fits, start edge first; `safe` puts
+// it at the start of the room and `unsafe` (and normal alignment) leaves it where the
+// alignment put it.
+enum class SelfOverflow : uint8_t { Default, Safe, Unsafe };
+SelfOverflow self_overflow(int32_t align) {
+  constexpr int32_t kUnsafe = 1024, kSafe = 2048;
+  const auto a = static_cast<FlexAlignItems>(align & 0xFF);
+  if (a == FlexAlignItems::Auto || a == FlexAlignItems::Normal) return SelfOverflow::Unsafe;
+  if ((align & kSafe) != 0) return SelfOverflow::Safe;
+  if ((align & kUnsafe) != 0) return SelfOverflow::Unsafe;
+  return SelfOverflow::Default;
+}
+
 // One axis of a positioned box: the offsets, the size and its limits, the margins' auto flags
 // and the box's current used edges.
 struct Axis {
@@ -241,19 +260,38 @@ struct Axis {
   bool replaced;  // or a table: neither is stretched between its insets
   bool horizontal;
   std::optional<StaticAlign> self;  // justify-self or align-self other than normal and stretch
+  StaticAlign align = StaticAlign::Start;  // where a box of a set size goes between its insets
+  SelfOverflow overflow = SelfOverflow::Default;
   float ratio_size = -1;  // a size the aspect ratio gives, as a set size would be; -1 for none
+  // The limits the aspect ratio carries over from the other axis (-1: none), and the least
+  // content size an auto minimum leaves a box with a ratio (-1: none).
+  float ratio_min = -1, ratio_max = -1;
+  float auto_min = -1;
 };
 
-// Clamps a size to max then min (percentages of the containing size) and makes it outer.
-float outer_size(const Axis& a, float size, float base) {
+// Holds a size (of the box box-sizing names) to the limits the ratio carries over, then to
+// max and min (percentages of the containing size), an auto min being the automatic minimum.
+float hold_size(const Axis& a, float size, float base) {
+  if (a.ratio_max >= 0 && len_gt(size, a.ratio_max)) size = a.ratio_max;
+  if (a.ratio_min >= 0 && len_lt(size, a.ratio_min)) size = a.ratio_min;
+  float most = -1;
   if (!a.max_size->is_predefined()) {
-    const float m = resolve_length(*a.max_size, base);
-    if (len_gt(size, m)) size = m;
+    most = resolve_length(*a.max_size, base);
+    if (len_gt(size, most)) size = most;
   }
   if (!a.min_size->is_predefined()) {
     const float m = resolve_length(*a.min_size, base);
     if (len_lt(size, m)) size = m;
+  } else if (a.auto_min >= 0) {
+    const float m = a.auto_min + a.sizing;
+    size = len_max(size, most >= 0 ? std::min(m, most) : m);
   }
+  return size;
+}
+
+// Holds a size and makes it outer.
+float outer_size(const Axis& a, float size, float base) {
+  size = hold_size(a, size, base);
   // A border-box size below the padding and border leaves the content box empty.
   return std::max(size - a.sizing, 0.0f) + a.margin_start + a.margin_end + a.pad_border;
 }
@@ -280,6 +318,18 @@ AxisResult place_axis(Axis a, float cb) {
     if (a.margin_start_auto) a.margin_start += amount / autos;
     if (a.margin_end_auto) a.margin_end += amount / autos;
   };
+  // The room the insets leave (none when they cross) and where a margin box of `box` goes in
+  // it under the box's self-alignment.
+  const float room = std::max(cb - start - end, 0.0f);
+  auto align_in_room = [&](float box) {
+    float at = start + static_align_offset(a.align, room, box);
+    if (len_gt(box, room) && a.overflow != SelfOverflow::Unsafe) {
+      if (a.overflow == SelfOverflow::Safe) return start;
+      if (len_gt(at + box, cb)) at = cb - box;
+      if (len_lt(at, 0)) at = 0;
+    }
+    return at;
+  };
   // An auto size is the content's, within the limits too (their percentages are of the
   // containing block, which the render in flow did not know).
   const float set_size = a.ratio_size >= 0 ? a.ratio_size
@@ -296,39 +346,36 @@ AxisResult place_axis(Axis a, float cb) {
   } else if (!end_set) {
     edge = start;
   } else if (size_set) {
-    const float free = cb - start - end - outer;
+    const float free = room - outer;
     if (autos == 2 && a.horizontal && len_lt(free * 0.5f, 0)) {
       a.margin_end = free;
     } else if (autos > 0) {
       share(free);
+    } else {
+      edge = align_in_room(outer);
     }
   } else if (a.replaced) {
-    const float free = cb - start - end - outer;
+    const float free = room - outer;
     if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
+    else if (autos == 0) edge = align_in_room(outer);
   } else if (a.self) {
     // A box aligned in the room its insets leave takes its content's size, at most that
     // room, then its place there (auto margins take the room first).
-    const float room = cb - start - end;
     const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     if (len_gt(content, most)) content = most;
     const float box = content + a.margin_start + a.margin_end + a.pad_border;
     if (autos > 0) {
       if (len_gt(room - box, 0)) share(room - box);
     } else {
-      edge += static_align_offset(*a.self, room, box);
+      edge = align_in_room(box);
     }
   } else {
-    // The size the insets leave, held to max then min, never below 0.
-    content = std::max(cb - start - end - a.margin_start - a.margin_end - a.pad_border, 0.0f);
-    if (!a.max_size->is_predefined()) {
-      const float m = std::max(resolve_length(*a.max_size, cb) - a.sizing, 0.0f);
-      if (len_gt(content, m)) {
-        if (autos > 0) share(content - m);
-        content = m;
-      }
-    }
-    if (!a.min_size->is_predefined())
-      content = len_max(content, std::max(resolve_length(*a.min_size, cb) - a.sizing, 0.0f));
+    // The size the insets leave, held to its limits, never below 0; auto margins take what
+    // a maximum leaves.
+    content = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
+    const float held = std::max(hold_size(a, content + a.sizing, cb) - a.sizing, 0.0f);
+    if (len_lt(held, content) && autos > 0) share(content - held);
+    content = held;
   }
   return {edge, content, a.margin_start, a.margin_end};
 }
@@ -439,12 +486,23 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     b.placed_out_of_flow = true;
   }
   // 2. The containing block's size.
-  float cw = vw, ch = vh;
+  // A grid container's box is its grid area instead (area_x and area_y: where the area starts
+  // within the padding box).
+  float cw = vw, ch = vh, area_x = 0, area_y = 0;
+  bool grid_area = false;
   const RenderItem& c = it(containing);
   if (!fixed && !(render_is_root(containing) &&
                   css(c.element).position == ElementPosition::Static)) {
     cw = c.padding.left + c.padding.right + c.pos.width;
     ch = c.padding.top + c.padding.bottom + c.pos.height;
+    if (is_grid_container(c.element)) {
+      const Position area = grid_positioned_area(containing, box);
+      grid_area = true;
+      area_x = area.x;
+      area_y = area.y;
+      cw = area.width;
+      ch = area.height;
+    }
   }
   auto margin_origin = [this](RenderItemId id) {
     const RenderItem& r = it(id);
@@ -459,18 +517,25 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
-  // 3. Flex containers of an auto size are laid out in the available space first (their
-  // percentage margins and padding still of the containing block's width).
-  if (is_flex_container(e) && (p.width.is_predefined() || p.height.is_predefined())) {
+  // 3. Flex and grid containers of an auto size are laid out in the available space first
+  // (their percentage margins and padding still of the containing block's width).
+  if ((is_flex_container(e) || is_grid_container(e)) &&
+      (p.width.is_predefined() || p.height.is_predefined())) {
     const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
     float avail = cw;
     if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
     if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
+    // With both insets auto the box starts at its static position.
+    RenderItemId up{};
+    if (p.offsets.left.is_predefined() && p.offsets.right.is_predefined() &&
+        !(grid_area && live_parent(box, up) && up == containing))
+      avail -= margin_origin(box).first + element_static_offset(containing, box).first - area_x;
     avail = std::max(avail, 0.0f);
     auto [ox, oy] = margin_origin(box);
     const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);
     if (p.width.is_predefined() &&
-        (p.offsets.left.is_predefined() || p.offsets.right.is_predefined())) {
+        (p.offsets.left.is_predefined() || p.offsets.right.is_predefined() ||
+         self_alignment(p.justify_self))) {
       const float fit = std::min(w.preferred, std::max(w.minimum, avail));
       if (!len_eq(fit, margin_box_width(box))) {
         std::tie(ox, oy) = margin_origin(box);
@@ -485,7 +550,14 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   // padding again, since their percentages are of the containing block's width, not of the
   // width of the box the render in flow was laid out in.
   const auto [sx, sy] = element_static_offset(containing, box);
-  const auto [flow_x, flow_y] = margin_origin(box);
+  auto [flow_x, flow_y] = margin_origin(box);
+  // A box in its containing grid's area has the area's start as its static position.
+  RenderItemId parent{};
+  const bool grid_parent = live_parent(box, parent) && is_grid_container(it(parent).element);
+  if (grid_area && grid_parent && parent == containing) {
+    flow_x = area_x - sx;
+    flow_y = area_y - sy;
+  }
   calc_outlines(box, cw);
   const RenderItem& r = it(box);
   const float before_w = rendered_w, before_h = rendered_h;
@@ -504,10 +576,12 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                 r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom,
                 0,
                 r.pos.height,
-                flow_y + sy,
+                flow_y + sy - area_y,
                 replaced || table,
                 false,
-                replaced || table ? std::nullopt : self_alignment(p.align_self)};
+                self_alignment(p.align_self),
+                cross_alignment(p.align_self),
+                self_overflow(p.align_self)};
   vertical.sizing = border_box ? vertical.pad_border : 0;
   Axis horizontal{&p.offsets.left,
                   &p.offsets.right,
@@ -521,10 +595,12 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   r.padding.left + r.padding.right + r.borders.left + r.borders.right,
                   0,
                   r.pos.width,
-                  flow_x + sx,
+                  flow_x + sx - area_x,
                   replaced || table,
                   true,
-                  replaced || table ? std::nullopt : self_alignment(p.justify_self)};
+                  self_alignment(p.justify_self),
+                  cross_alignment(p.justify_self),
+                  self_overflow(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
@@ -537,6 +613,19 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       (!p.height.is_predefined() ||
        (!p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined() &&
         (p.offsets.left.is_predefined() || p.offsets.right.is_predefined())));
+  // Under an auto min-width a box with a ratio and a definite height (set, or given by both
+  // insets) that does not scroll is at least as wide as its content's minimum; an auto width
+  // the height follows is held to the height's limits carried over through the ratio.
+  const bool definite_height = !p.height.is_predefined() || (!p.offsets.top.is_predefined() &&
+                                                             !p.offsets.bottom.is_predefined());
+  if (ratio && definite_height && p.min_width.is_predefined() && !is_scroll_container(p))
+    horizontal.auto_min = records(box).content_minimum;
+  if (ratio && !width_from_height && p.width.is_predefined() && p.height.is_predefined()) {
+    if (!p.max_height.is_predefined())
+      horizontal.ratio_max = std::max(resolve_length(p.max_height, ch), 0.0f) * p.aspect_ratio;
+    if (!p.min_height.is_predefined())
+      horizontal.ratio_min = std::max(resolve_length(p.min_height, ch), 0.0f) * p.aspect_ratio;
+  }
   if (width_from_height) {
     const AxisResult first = place_axis(vertical, ch);
     horizontal.ratio_size = std::max((first.content + vertical.sizing) * p.aspect_ratio, 0.0f);
@@ -562,14 +651,22 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   auto align_static = [&](bool on_x, bool on_y) {
     if (!on_x && !on_y) return;
     float ax = 0, ay = 0;
-    flex_static_position(box, hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
-                         vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax,
-                         ay);
-    // A box whose containing block is its grid container: its grid area, an auto line being
-    // the padding edge, aligned by its self-alignment.
-    grid_static_position(containing, box,
-                         hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border,
-                         vy.content + vy.margin_start + vy.margin_end + vertical.pad_border, ax, ay);
+    const float outer_w = hx.content + hx.margin_start + hx.margin_end + horizontal.pad_border;
+    const float outer_h = vy.content + vy.margin_start + vy.margin_end + vertical.pad_border;
+    flex_static_position(box, outer_w, outer_h, ax, ay);
+    // A child of a grid container is placed as the sole item of its grid area when the grid
+    // is its containing block, else of the grid's content box, aligned there by its
+    // justify-self and align-self (auto: the grid's justify-items and align-items).
+    if (grid_parent) {
+      const RenderItem& g = it(parent);
+      const CssProperties& gp = css(g.element);
+      const bool own = grid_area && parent == containing;
+      ax = static_align_offset(
+          cross_alignment(p.justify_self != 0 ? p.justify_self : gp.justify_items),
+          own ? cw : g.pos.width, outer_w);
+      ay = static_align_offset(cross_alignment(p.align_self != 0 ? p.align_self : gp.align_items),
+                               own ? ch : g.pos.height, outer_h);
+    }
     if (on_x) hx.edge += ax;
     if (on_y) vy.edge += ay;
   };
@@ -588,8 +685,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   w.margins.right = hx.margin_end;
   w.margins.top = vy.margin_start;
   w.margins.bottom = vy.margin_end;
-  w.pos.x = hx.edge + w.margins.left + w.borders.left + w.padding.left;
-  w.pos.y = vy.edge + w.margins.top + w.borders.top + w.padding.top;
+  w.pos.x = area_x + hx.edge + w.margins.left + w.borders.left + w.padding.left;
+  w.pos.y = area_y + vy.edge + w.margins.top + w.borders.top + w.padding.top;
   w.pos.width = finite_or_zero(hx.content);
   w.pos.height = finite_or_zero(vy.content);
   if (!fixed) {
@@ -627,7 +724,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       align_static(false, static_y);
       kept_margins.top = vy.margin_start;
       kept_margins.bottom = vy.margin_end;
-      at.y = vy.edge + vy.margin_start + it(box).borders.top + padding.top - (fixed ? 0 : sy);
+      at.y = area_y + vy.edge + vy.margin_start + it(box).borders.top + padding.top -
+             (fixed ? 0 : sy);
       at.height = finite_or_zero(vy.content);
     }
     it(box).pos = at;

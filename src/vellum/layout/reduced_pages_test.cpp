@@ -3,6 +3,9 @@
 // of the element that moved.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vellum/layout/testing/layout_page.h"
 
 namespace vellum::layout {
@@ -1458,6 +1461,362 @@ TEST(ReducedPages, TableBaselineOfAFirstRowWithoutCells) {
        "<div style='font-size:16px'><div id=a style='display:inline-grid'>"
        "<div style='min-height:120px'><div style='display:table-row'></div></div></div></div>",
        "a", {0, 13, 0, 120}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The containing block of an absolutely positioned box whose containing block is a grid
+// container is its grid area: the lines its placement names, an auto line (or one the grid does
+// not have) being the padding edge, an end line the end of the track before it.
+TEST(ReducedPages, AbsoluteBoxesInTheirGridArea) {
+  const char* grid =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 100px "
+      "50px'>";
+  const std::string g(grid);
+  const std::string two_rows =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 50px "
+      "50px;grid-template-rows:20px 20px;column-gap:10px;padding:3px 0 0 11px'>";
+  const std::string a1 = two_rows +
+                         "<div id=a style='position:absolute;left:0;right:0;top:0;bottom:0;"
+                         "grid-column:2 / span 1;grid-row:2 / span 1'></div></div>";
+  const std::string a2 = two_rows +
+                         "<div id=a style='position:absolute;left:0;right:0;top:0;bottom:0;"
+                         "grid-column:2;grid-row:2'></div></div>";
+  const std::string a3 =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 50px "
+      "50px;grid-template-rows:20px 20px;row-gap:4px'><div id=a style='position:absolute;left:0;"
+      "right:0;top:0;bottom:0;grid-column:span 2;grid-row:auto / 2'></div></div>";
+  const std::string a4 =
+      "<div style='display:grid;position:relative;width:300px;grid-template-columns:50px 50px "
+      "50px;justify-content:space-between'><div id=a style='position:absolute;left:0;right:0;"
+      "height:5px;grid-column:span 2 / 3'></div></div>";
+  const std::string a5 =
+      "<div style='display:grid;position:relative;width:300px;height:100px;"
+      "grid-template-columns:50px 100px 50px'><div id=a style='position:absolute;width:10%;"
+      "height:10%;margin:10%;grid-column:2 / 4'></div></div>";
+  const std::string a6 = g +
+                         "<div><div id=a style='position:absolute;left:10%;right:0;height:5px;"
+                         "grid-column:2 / 3'></div></div></div>";
+  const std::string a7 = g +
+                         "<div id=a style='position:absolute;right:20px;width:10px;height:5px;"
+                         "grid-column:2 / 2'></div></div>";
+  const std::string a8 = g +
+                         "<div id=a style='position:absolute;left:5px;width:10px;height:5px;"
+                         "grid-column:3 / 2'></div></div>";
+  const std::string a9 = g +
+                         "<div id=a style='position:absolute;left:5px;width:10px;height:5px;"
+                         "grid-column:6'></div></div>";
+  const std::string a10 = g +
+                          "<div id=a style='position:absolute;width:10px;height:5px;"
+                          "justify-self:end;grid-column:2 / 3'></div></div>";
+  const std::string a11 = g +
+                          "<div id=a style='position:absolute;width:10px;height:5px;left:0;"
+                          "right:10px;justify-self:center;grid-column:2 / 3'></div></div>";
+  const std::string a12 = g +
+                          "<div id=a style='position:absolute;width:40%;margin:0 auto;left:0;"
+                          "right:0;height:5px;grid-column:2 / 4'></div></div>";
+  const Case cases[] = {
+      {"span 1 from line 2 of each axis: one cell, short of the gap", a1.c_str(), "a",
+       {71, 23, 50, 20}},
+      {"an auto end line is the padding edge", a2.c_str(), "a", {71, 23, 240, 20}},
+      {"a lone span is auto; auto / 2 ends at the first row", a3.c_str(), "a", {0, 0, 300, 20}},
+      {"the end line is the track's end, not the distributed space after it", a4.c_str(), "a",
+       {0, 0, 175, 5}},
+      {"percentage sizes and margins are of the area", a5.c_str(), "a", {65, 15, 15, 10}},
+      {"a descendant that is no grid item has its own area too", a6.c_str(), "a",
+       {60, 0, 90, 5}},
+      {"2 / 2 is one track", a7.c_str(), "a", {120, 0, 10, 5}},
+      {"3 / 2 is 2 / 3", a8.c_str(), "a", {55, 0, 10, 5}},
+      {"a line the grid does not have is the padding edge", a9.c_str(), "a", {5, 0, 10, 5}},
+      {"justify-self aligns the static position in the area", a10.c_str(), "a",
+       {140, 0, 10, 5}},
+      {"and the box between its insets in the area", a11.c_str(), "a", {90, 0, 10, 5}},
+      {"auto margins share what the area leaves", a12.c_str(), "a", {95, 0, 60, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// justify-self and align-self place a positioned box of a set size between its insets; one
+// larger than the room they leave is kept inside its containing block (start edge first) unless
+// its alignment is normal or unsafe, and a safe one starts the room. A child of a grid or flex
+// container that is not its containing block has its static position in that container's
+// content box, aligned by its self-alignment or the container's justify-items and align-items.
+TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
+  const std::string block = "<div style='position:relative;width:300px;height:100px'>";
+  const std::string flex = "<div style='position:relative;width:300px;height:100px;display:flex'>";
+  const std::string tall = "<div id=a style='position:absolute;width:10px;height:80px;top:50px;"
+                           "bottom:10px;align-self:";
+  const std::string b1 = block + tall + "start'></div></div>";
+  const std::string b2 = block + tall + "normal'></div></div>";
+  const std::string b3 = block + tall + "end'></div></div>";
+  const std::string b4 = block + tall + "unsafe start'></div></div>";
+  const std::string b5 = block + tall + "safe end'></div></div>";
+  const std::string b6 = block +
+                         "<div id=a style='position:absolute;width:10px;height:20px;top:70px;"
+                         "bottom:60px;align-self:end'></div></div>";
+  const std::string b7 = block +
+                         "<div id=a style='position:absolute;width:100px;height:10px;left:250px;"
+                         "right:10px;justify-self:stretch'></div></div>";
+  const std::string b8 = flex +
+                         "<div id=a style='position:absolute;width:10px;height:20px;top:10px;"
+                         "bottom:10px;align-self:flex-end'></div></div>";
+  const std::string b9 = flex +
+                         "<div id=a style='position:absolute;display:table;top:10px;bottom:10px;"
+                         "align-self:end'></div></div>";
+  const std::string b10 = block +
+                          "<div style='display:grid;padding:5px 7px 15px 3px;width:200px;"
+                          "height:20px;align-items:end;justify-items:center'><div id=a "
+                          "style='position:absolute;width:10px;height:30px'></div></div></div>";
+  const std::string b11 = block +
+                          "<div style='display:grid;padding:5px 7px 15px 3px;width:200px;"
+                          "height:20px;grid-template-columns:10px 10px;grid-template-rows:5px "
+                          "5px'><div id=a style='position:absolute;width:10px;height:30px;"
+                          "grid-column:2;grid-row:2;align-self:end;justify-self:end'></div></div>"
+                          "</div>";
+  const std::string b12 = block +
+                          "<div style='display:grid;width:200px;justify-items:end'><div id=a "
+                          "style='position:absolute;width:10px;height:5px;justify-self:center'>"
+                          "</div></div></div>";
+  const std::string b13 = block +
+                          "<div style='display:grid;width:200px'><div id=a style='position:"
+                          "absolute;display:flex;left:10px;right:10px;justify-self:center'><div "
+                          "style='width:30px;height:5px'></div></div></div></div>";
+  const Case cases[] = {
+      {"start: moved up to end at the containing block's bottom", b1.c_str(), "a",
+       {0, 20, 10, 80}},
+      {"normal: left overflowing", b2.c_str(), "a", {0, 50, 10, 80}},
+      {"end: at the room's end", b3.c_str(), "a", {0, 10, 10, 80}},
+      {"unsafe start: left overflowing", b4.c_str(), "a", {0, 50, 10, 80}},
+      {"safe end: at the room's start", b5.c_str(), "a", {0, 50, 10, 80}},
+      {"insets that cross leave an empty room at the start inset", b6.c_str(), "a",
+       {0, 50, 10, 20}},
+      {"stretch of a set width: kept inside", b7.c_str(), "a", {200, 0, 100, 10}},
+      {"a flex child at flex-end between its insets", b8.c_str(), "a", {0, 70, 10, 20}},
+      {"a table child too", b9.c_str(), "a", {0, 90, 0, 0}},
+      {"a grid's child by its items' alignment in the content box", b10.c_str(), "a",
+       {98, -5, 10, 30}},
+      {"whose lines it leaves aside", b11.c_str(), "a", {193, -5, 10, 30}},
+      {"justify-self before justify-items", b12.c_str(), "a", {95, 0, 10, 5}},
+      {"a flex box aligned between insets is as wide as its content", b13.c_str(), "a",
+       {135, 0, 30, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// Insets that leave less than no room leave none: a box stretched between them is as large as
+// its negative margins make it, and auto margins share what a set size leaves of no room.
+TEST(ReducedPages, AbsoluteInsetsThatCrossLeaveNoRoom) {
+  const Case cases[] = {
+      {"margins of -27px stretch the box to 54",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='margin:-27px;"
+       "position:absolute;top:44px;bottom:39px;left:0;width:10px'></div></div>",
+       "a", {-27, 17, 10, 54}},
+      {"a top margin of -29px and an auto bottom one to 29",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='margin:-29px 0 "
+       "auto 0;position:absolute;top:32px;bottom:107px;width:10px'></div></div>",
+       "a", {0, 3, 10, 29}},
+      {"across, in a containing block of no width",
+       "<div style='position:relative;width:0;height:10px'><div id=a style='margin:-32px;"
+       "position:absolute;right:52px;left:87px;height:5px'></div></div>",
+       "a", {55, -32, 64, 5}},
+      {"an auto top margin takes all of a 62px height",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='height:62px;"
+       "margin:auto 0 0 29px;position:absolute;top:1px;bottom:63px;width:10px'></div></div>",
+       "a", {29, -61, 10, 62}},
+      {"and none of a height of 0",
+       "<div style='position:relative;width:300px;height:0'><div id=a style='height:0;"
+       "margin:auto 0 0 0;position:absolute;top:0;bottom:54px;width:10px'></div></div>",
+       "a", {0, 0, 10, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned box that was block-level before it was taken out of flow has its static
+// position where a block after the line it sits in would go: at the start of that line's
+// bottom, once something is on the line; an inline-level one stays on the line.
+TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
+  const std::string box = "<div style='font-size:16px;width:300px";
+  const std::string ib = "<div style='display:inline-block;width:50px;height:10px'></div>";
+  const std::string abs = "<div id=a style='position:absolute;width:5px;height:5px";
+  const std::string c1 = box + "'>" + ib + abs + "'></div></div>";
+  const std::string c2 = box + "'>" + ib + abs + ";display:inline-block'></div></div>";
+  const std::string c3 = box + ";text-align:center'>" + ib + abs + "'></div></div>";
+  const std::string c4 = box + "'>" + abs + "'></div>" + ib + "</div>";
+  const std::string c5 = box + "'>" + ib + abs +
+                         "'></div><div style='display:inline-block;width:50px;height:30px'>"
+                         "</div></div>";
+  const std::string c6 = box + ";text-indent:20px'>" + ib + abs + "'></div></div>";
+  const std::string c7 = box + "'>" + ib + abs + ";display:flex'></div></div>";
+  const std::string c8 = box + "'>" + ib + abs + ";top:3px'></div></div>";
+  const Case cases[] = {
+      {"a block after an inline block: below the line", c1.c_str(), "a", {0, 16, 5, 5}},
+      {"an inline block after one: on the line", c2.c_str(), "a", {50, 0, 5, 5}},
+      {"text-align leaves the block at the start", c3.c_str(), "a", {0, 16, 5, 5}},
+      {"a block before the line's content: at its top", c4.c_str(), "a", {0, 0, 5, 5}},
+      {"below the bottom of the whole line", c5.c_str(), "a", {0, 33, 5, 5}},
+      {"the first line's indent leaves it at the start", c6.c_str(), "a", {0, 16, 5, 5}},
+      {"a flex box is block-level too", c7.c_str(), "a", {0, 16, 5, 5}},
+      {"a set top is of the containing block", c8.c_str(), "a", {0, 3, 5, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An aspect ratio of a positioned box: under an auto min-width, a box of a definite height
+// (set, or given by both insets) that does not scroll is at least as wide as its content's
+// minimum, held to its max-width; an auto width whose height follows it through the ratio is
+// held to the limits of that height carried over.
+TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
+  const std::string box = "<div style='position:relative;width:400px;height:200px'>";
+  const std::vector<std::string> markups = {
+      box + "<div id=a style='height:151px;position:absolute;aspect-ratio:1 / 1'>"
+            "<div style='width:242px'></div></div></div>",
+      box + "<div id=a style='width:12px;height:52px;position:absolute;aspect-ratio:16 / 9'>"
+            "<div style='width:15px'></div></div></div>",
+      box + "<div id=a style='width:156px;position:absolute;top:10px;aspect-ratio:1 / 1'>"
+            "<div style='height:154px;aspect-ratio:16 / 9'></div></div></div>",
+      box + "<div id=a style='width:156px;position:absolute;top:10px;bottom:20px;"
+            "aspect-ratio:1 / 1'><div style='height:154px;aspect-ratio:16 / 9'></div></div></div>",
+      box + "<div id=a style='position:absolute;top:10px;bottom:120px;aspect-ratio:1 / 1'>"
+            "<div style='width:100px'></div></div></div>",
+      box + "<div id=a style='height:7px;position:absolute;aspect-ratio:1 / 2'>"
+            "<div style='min-width:85px'></div></div></div>",
+      box + "<div id=a style='height:50px;position:absolute;aspect-ratio:1 / 1;overflow:hidden'>"
+            "<div style='width:200px'></div></div></div>",
+      box + "<div id=a style='height:50px;position:absolute;aspect-ratio:1 / 1;min-width:0'>"
+            "<div style='width:200px'></div></div></div>",
+      box + "<div id=a style='height:50px;position:absolute;aspect-ratio:1 / 1;max-width:100px'>"
+            "<div style='width:200px'></div></div></div>",
+      box + "<div id=a style='display:flex;width:68px;height:156px;position:absolute;"
+            "aspect-ratio:1.5'><div style='width:180px'></div></div></div>",
+      box + "<div id=a style='max-height:50%;position:absolute;left:0;right:100px;"
+            "aspect-ratio:1.5'></div></div>",
+      box + "<div id=a style='min-height:50%;position:absolute;left:0;right:300px;"
+            "aspect-ratio:1.5'></div></div>",
+      box + "<div id=a style='box-sizing:border-box;padding:0 10px;max-height:50%;"
+            "position:absolute;left:0;right:100px;aspect-ratio:1.5'></div></div>",
+  };
+  const Case cases[] = {
+      {"a set height: at least the content's 242px minimum",
+       markups[0].c_str(), "a", {0, 0, 242, 151}},
+      {"a set width and height: at least the content's 15px",
+       markups[1].c_str(), "a", {0, 0, 15, 52}},
+      {"a set width and an auto height: the width, not the content's",
+       markups[2].c_str(), "a", {0, 10, 156, 156}},
+      {"a height from both insets: the content's, and the height follows",
+       markups[3].c_str(), "a", {0, 10, 273.766, 273.766}},
+      {"an auto width from the insets' height: the content's",
+       markups[4].c_str(), "a", {0, 10, 100, 100}},
+      {"a 7px height: the child's 85px min-width", markups[5].c_str(), "a", {0, 0, 85, 7}},
+      {"a scroll container: the ratio's width", markups[6].c_str(), "a", {0, 0, 50, 50}},
+      {"a min-width of 0: the ratio's width", markups[7].c_str(), "a", {0, 0, 50, 50}},
+      {"the content's minimum held to max-width", markups[8].c_str(), "a", {0, 0, 100, 50}},
+      {"a flex box too", markups[9].c_str(), "a", {0, 0, 180, 156}},
+      {"a width from the insets held to max-height through the ratio",
+       markups[10].c_str(), "a", {0, 0, 150, 100}},
+      {"and raised to min-height", markups[11].c_str(), "a", {0, 0, 150, 100}},
+      {"between border boxes", markups[12].c_str(), "a", {0, 0, 150, 100}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned flex or grid container of an auto width is laid out in the room its
+// containing block leaves it (from its static position when both its insets are auto), not in
+// the width of the box it sits in.
+TEST(ReducedPages, AbsoluteGridContainersFitTheirContainingBlock) {
+  const std::string padded =
+      "<div style='position:relative;width:400px;height:100px;padding-left:20px'>";
+  const std::string narrow = "<div style='position:relative;width:400px;height:100px'>"
+                             "<div style='width:100px'>";
+  const std::string c1 = padded +
+                         "<div id=a style='display:grid;border-style:solid;position:absolute;"
+                         "grid-template-columns:3fr;grid-auto-columns:1fr'><div style='grid-row:"
+                         "1 / span 2'></div><div style='width:185px;margin:20px;padding:0 0 0 "
+                         "19px;border-style:solid;grid-row:1'></div></div></div>";
+  const std::string c2 = narrow +
+                         "<div id=a style='position:absolute;display:grid;grid-template-columns:"
+                         "minmax(2px,3fr) minmax(59px,0.5fr) minmax(9px,160px)'></div></div>"
+                         "</div>";
+  const std::string c3 = padded +
+                         "<div id=a style='display:grid;margin:0 10%;position:absolute;"
+                         "grid-template-columns:142px 1fr 3fr auto'><div style='width:31px;"
+                         "grid-column:3'></div></div></div>";
+  const Case cases[] = {
+      {"fr columns fill what the static position leaves", c1.c_str(), "a", {20, 0, 400, 52}},
+      {"not the 100px of the box around it", c2.c_str(), "a", {0, 0, 396, 0}},
+      {"less its margins", c3.c_str(), "a", {62, 0, 183.328f, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The static position of an out-of-flow box in a table cell moves with the cell's vertical
+// alignment, as its in-flow content does, also when it is all the cell holds.
+TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
+  const char* abs = "<div id=a style='position:absolute;width:5px;height:5px'></div>";
+  const std::string c1 =
+      std::string("<div style='display:table-cell;height:191px;vertical-align:middle'>") + abs +
+      "</div>";
+  const std::string c2 = std::string("<div style='display:table-row;height:42px'><div "
+                                     "style='display:table-cell;vertical-align:bottom'>") +
+                         abs + "</div></div>";
+  const std::string c3 = std::string("<div style='display:table-cell;height:100px;width:50px;"
+                                     "vertical-align:middle'><div style='height:20px'></div>") +
+                         abs + "</div>";
+  const std::string c4 = std::string("<div style='display:table-cell;height:100px;width:50px;"
+                                     "vertical-align:bottom'>") +
+                         abs + "<div style='height:20px'></div></div>";
+  const Case cases[] = {
+      {"alone in a middle cell: at its middle", c1.c_str(), "a", {0, 95.5f, 5, 5}},
+      {"alone in a bottom cell of a 42px row: at its bottom", c2.c_str(), "a", {0, 42, 5, 5}},
+      {"after a block of a middle cell", c3.c_str(), "a", {0, 60, 5, 5}},
+      {"before a block of a bottom cell", c4.c_str(), "a", {0, 80, 5, 5}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned box laid out at the height its placement gives (held to its limits against its
+// containing block) is no base for those limits again: its children's percentages take that
+// height.
+TEST(ReducedPages, AbsoluteHeightsHeldOnce) {
+  const Case cases[] = {
+      {"38% of a height from the insets held to 40% of 200px",
+       "<div style='position:relative;width:400px;height:200px'><div style='max-height:40%;"
+       "position:absolute;top:-18px;bottom:8px'><div id=a style='height:38%'></div></div></div>",
+       "a", {0, -18, 0, 30.391f}},
+      {"70% of a set height held to 30%",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:193px;"
+       "height:43%;max-height:30%;position:absolute'><div id=a style='height:70%'></div></div>"
+       "</div>",
+       "a", {0, 0, 193, 42}},
+      {"a grid's stretched item under a max-height of 95%",
+       "<div style='position:relative;width:400px;height:200px'><div style='display:grid;"
+       "width:45%;height:138px;max-height:95%;position:absolute'><div id=a></div></div></div>",
+       "a", {0, 0, 180, 138}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned box of an auto width is laid out again at its content's width without its width
+// limits, which its placement holds it to against its containing block: percentages of them
+// are not of the content's width.
+TEST(ReducedPages, AbsoluteWidthLimitsOfTheContainingBlock) {
+  const Case cases[] = {
+      {"max-width 45% leaves the padding's 16px",
+       "<div style='position:relative;width:400px;height:200px'><div id=a style='max-width:45%;"
+       "position:absolute'><div style='padding:8px'></div></div></div>",
+       "a", {0, 0, 16, 16}},
+      {"max-width 75% in an inline block leaves 32px",
+       "<div style='position:relative;width:400px;height:200px;font-size:16px'><div "
+       "style='display:inline-block'><div id=a style='max-width:75%;position:absolute'><div "
+       "style='padding:16px'></div></div></div></div>",
+       "a", {0, 13, 32, 32}},
+      {"max-width 5% of 400px holds a 100px child to 20",
+       "<div style='position:relative;width:400px;height:200px'><div id=a style='max-width:5%;"
+       "position:absolute'><div style='width:100px'></div></div></div>",
+       "a", {0, 0, 20, 0}},
+      {"min-width 10% of 400px raises a 10px child to 40",
+       "<div style='position:relative;width:400px;height:200px'><div id=a style='min-width:10%;"
+       "position:absolute'><div style='width:10px'></div></div></div>",
+       "a", {0, 0, 40, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -143,6 +143,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (control && control->height >= 0) it(id).pos.height = control->height;
   float content_width = content.preferred;
   float content_min = content.minimum;
+  if (ratio && (p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed))
+    records(id).content_minimum = content_min;
   // 4. An empty list item with a marker is one line tall.
   if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
       (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))

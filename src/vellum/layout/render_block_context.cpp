@@ -315,7 +315,8 @@ void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_
     content_bottom = any ? len_max(content_bottom, bottom) : bottom;
     any = true;
   }
-  if (!any) return;
+  // Out-of-flow children alone: the content is empty, and their static positions move with it.
+  if (!any) content_bottom = 0;
   RenderItem& r = it(id);
   // Content whose negative margins end it above the top takes no height.
   const float base = std::max(content_bottom - r.vertical_shift, 0.0f);
@@ -328,9 +329,13 @@ void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_
   }
   if (css(r.element).vertical_align == VerticalAlign::Baseline) shift = baseline_shift;
   const float delta = shift - r.vertical_shift;
+  // An out-of-flow child already placed keeps its static position in its records.
   if (delta != 0)
-    for (RenderItemId c : kids)
+    for (RenderItemId c : kids) {
       if (!is_out_of_flow(css(it(c).element).position)) it(c).pos.y += delta;
+      else if (it(c).placed_out_of_flow) records(c).flow_pos.y += delta;
+      else it(c).pos.y += delta;
+    }
   it(id).vertical_shift = shift;
 }
 

@@ -819,40 +819,49 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
   }
 }
 
-void Layout::grid_static_position(RenderItemId containing, RenderItemId box, float outer_width,
-                                  float outer_height, float& x, float& y) {
-  RenderItemId parent{};
-  if (!live_parent(box, parent) || parent != containing) return;
-  const CssProperties& gp = css(it(parent).element);
-  if (gp.display != StyleDisplay::Grid && gp.display != StyleDisplay::InlineGrid) return;
-  const GridRecord& g = records(parent).grid;
-  const RenderItem& c = it(parent);
+Position Layout::grid_positioned_area(RenderItemId grid, RenderItemId box) {
+  const RenderItem& c = it(grid);
+  const GridRecord& g = records(grid).grid;
   const CssProperties& p = css(it(box).element);
-  // One axis: the area between the item's lines, an auto line being the padding edge; then
-  // the offset of the alignment within it.
-  auto axis = [](const GridPlacement& placement, int32_t count, int32_t shift,
-                 const std::vector<float>& lines, float before, float content, float after,
-                 uint8_t align, float outer) {
-    float start = -before, end = content + after;
-    if (placement.start != 0 && !lines.empty()) {
-      const auto [first, span] = grid_resolve_placement(placement, count);
-      const size_t last = lines.size() - 1;
-      const size_t from = static_cast<size_t>(std::max<int64_t>(int64_t{first} + shift, 0));
-      start = lines[std::min(from, last)];
-      if (placement.end != 0 || placement.span >= 2) end = lines[std::min(from + span, last)];
+  // One axis, in the padding box: a line the placement names that the grid has (no implicit
+  // line is made for a positioned box), else the padding edge. An end line is the end of the
+  // track before it, short of the gap.
+  auto axis = [](const GridPlacement& placement, int32_t explicit_count, int32_t shift,
+                 const std::vector<GridTrack>& tracks, const std::vector<float>& lines,
+                 float before, float content, float after) {
+    constexpr int64_t kAuto = -1;
+    const int64_t a = explicit_count;
+    // Implicit tracks before the explicit grid shift its lines.
+    auto index = [a, shift](int64_t n) { return (n > 0 ? n - 1 : a + 1 + n) + shift; };
+    int64_t start = kAuto, end = kAuto;
+    const int64_t span = placement.span;
+    if (placement.start != 0 && placement.end != 0) {
+      start = index(placement.start);
+      end = index(placement.end);
+      if (start == end) ++end;
+      if (start > end) std::swap(start, end);
+    } else if (placement.start != 0) {
+      start = index(placement.start);
+      if (span > 0) end = start + span;
+    } else if (placement.end != 0) {
+      end = index(placement.end);
+      if (span > 0) start = end - span;
     }
-    const auto a = static_cast<FlexAlignItems>(align);
-    if (a == FlexAlignItems::Center) return start + (end - start - outer) / 2;
-    if (a == FlexAlignItems::End || a == FlexAlignItems::SelfEnd || a == FlexAlignItems::FlexEnd)
-      return end - outer;
-    return start;
+    const int64_t last = static_cast<int64_t>(tracks.size());
+    const bool known = lines.size() == tracks.size() + 1;
+    float from = -before, to = content + after;
+    if (known && start >= 0 && start <= last) from = lines[static_cast<size_t>(start)];
+    if (known && end >= 0 && end <= last) {
+      const auto e = static_cast<size_t>(end);
+      to = e == 0 ? lines[0] : lines[e - 1] + tracks[e - 1].base;
+    }
+    return std::pair<float, float>{from + before, std::max(to - from, 0.0f)};
   };
-  x += axis(p.grid_column, g.column_count, g.column_shift, g.column_lines, c.padding.left, c.pos.width,
-            c.padding.right, low_byte(p.justify_self != 0 ? p.justify_self : gp.justify_items),
-            outer_width);
-  y += axis(p.grid_row, g.explicit_row_count, g.row_shift, g.row_lines, c.padding.top, c.pos.height,
-            c.padding.bottom, low_byte(p.align_self != 0 ? p.align_self : gp.align_items),
-            outer_height);
+  const auto [x, width] = axis(p.grid_column, g.column_count, g.column_shift, g.columns, g.column_lines,
+                               c.padding.left, c.pos.width, c.padding.right);
+  const auto [y, height] = axis(p.grid_row, g.explicit_row_count, g.row_shift, g.rows, g.row_lines,
+                                c.padding.top, c.pos.height, c.padding.bottom);
+  return {x, y, width, height};
 }
 
 std::optional<float> Layout::grid_container_baseline(RenderItemId id, bool first) {

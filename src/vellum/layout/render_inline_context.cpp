@@ -583,7 +583,8 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
     if (!first && !state.lines.back().items.empty()) {
       LineBox& line = state.lines.back();
-      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back())});
+      line.out_of_flow.push_back(
+          {item.box, line.items.size(), lbi_x(line.items.back()), !p.inline_out_of_flow, x});
     }
     return;
   }
@@ -723,10 +724,20 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   // 2. Finish the line.
   LineBox& line = state.lines.back();
   std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
-  // Absolutely positioned boxes follow the items they came after (alignment, rounded runs).
-  for (const LineBox::OutOfFlow& o : line.out_of_flow)
-    if (o.after > 0 && o.after <= line.items.size() && st.tree.alive(o.box))
+  // Absolutely positioned boxes follow the items they came after (alignment, rounded runs);
+  // block-level ones after content start where a block after the line would.
+  const bool content = !line.out_of_flow.empty() && !line_box_is_empty(line);
+  const float start =
+      line.left - (state.lines.size() == 1 ? first_line_offset(id, context) : 0.0f);
+  for (const LineBox::OutOfFlow& o : line.out_of_flow) {
+    if (o.after == 0 || o.after > line.items.size() || !st.tree.alive(o.box)) continue;
+    if (o.below && content) {
+      it(o.box).pos.x += start - o.at;
+      it(o.box).pos.y += line.height;
+    } else {
       it(o.box).pos.x += lbi_x(line.items[o.after - 1]) - o.x;
+    }
+  }
   // 3. An empty final line is removed.
   if (last && line_box_is_empty(line)) {
     state.lines.pop_back();
@@ -1111,8 +1122,9 @@ void Layout::inline_context_apply_vertical_align(RenderItemId id, float baseline
 }
 
 void Layout::inline_context_align_empty_boxes(RenderItemId id, float baseline_shift) {
-  // Content without lines has no height: the boxes of empty inline boxes at its top move with
-  // the alignment into the free height, as the lines would.
+  // Content without lines has no height: the boxes of empty inline boxes at its top, and the
+  // static positions of out-of-flow boxes there, move with the alignment into the free height,
+  // as the lines would.
   RenderItem& r = it(id);
   InlineContextState& s = *r.inline_context;
   const VerticalAlign va = css(r.element).vertical_align;
@@ -1129,6 +1141,13 @@ void Layout::inline_context_align_empty_boxes(RenderItemId id, float baseline_sh
     const RenderItemId c = stack.back();
     stack.pop_back();
     RenderItem& k = it(c);
+    // An out-of-flow box's static position moves too (kept in its records once placed).
+    const ElementPosition position = css(k.element).position;
+    if (position == ElementPosition::Absolute || position == ElementPosition::Fixed) {
+      if (k.placed_out_of_flow) records(c).flow_pos.y += delta;
+      else k.pos.y += delta;
+      continue;
+    }
     if (k.kind != RenderItemKind::Inline || k.boxes.empty()) continue;
     for (Position& b : k.boxes) b.y += delta;
     stack.insert(stack.end(), k.children.begin(), k.children.end());

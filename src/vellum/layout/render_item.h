@@ -221,6 +221,9 @@ struct ContainerRecords {
   // position and the sizes placement starts from.
   Position flow_pos;
   Edges flow_margins;
+  // Such a box with an aspect ratio: its content's minimum width, the least width an auto
+  // min-width leaves it.
+  float content_minimum = 0;
 };
 
 inline constexpr uint8_t kHalfCollapsedBorders = 16;

@@ -49,6 +49,7 @@ void compute_box_generation(CssProperties& p, const Get& g) {
   if (p.display == StyleDisplay::InlineText) p.display = StyleDisplay::Inline;
   p.flow_root = p.display == StyleDisplay::FlowRoot;
   if (p.flow_root) p.display = StyleDisplay::Block;
+  p.inline_out_of_flow = false;  // the fix-up sets it
   p.visibility = g.keyword(props::visibility, true, Visibility::Visible, &P::visibility);
   p.float_side = g.keyword(props::float_, false, ElementFloat::None, &P::float_side);
   p.clear = g.keyword(props::clear, false, ElementClear::None, &P::clear);
@@ -118,6 +119,7 @@ void fix_up_display(CssProperties& p, const Get& g) {
   // 3. Out of flow.
   if (p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed) {
     p.float_side = ElementFloat::None;
+    p.inline_out_of_flow = is_inline_level(p.display);
     p.display = blockify(p.display);
     return;
   }

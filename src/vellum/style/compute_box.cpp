@@ -366,13 +366,18 @@ void compute_flex_grid(CssProperties& p, const Get& g) {
                                 static_cast<int32_t>(FlexAlignItems::Normal),
                                 int_field(&P::justify_items), read_int);
   }
-  // 8. Grid items.
-  if (g.parent && is_grid(parent_display)) {
+  // 8. Grid items, and positioned boxes: justify-self places one in any container, and the
+  // placement gives one whose containing block is a grid container its grid area.
+  const bool out_of_flow =
+      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+  if (g.parent && (is_grid(parent_display) || out_of_flow)) {
     p.justify_self = g.resolve(props::justify_self, ParsedValueKind::Integer, false, 0,
                                int_field(&P::justify_self), read_int);
     grid_placement(g, props::grid_column, props::grid_column_start, props::grid_column_end,
                    p.grid_column);
     grid_placement(g, props::grid_row, props::grid_row_start, props::grid_row_end, p.grid_row);
+  }
+  if (g.parent && is_grid(parent_display)) {
     switch (p.display) {
       case StyleDisplay::Inline:
       case StyleDisplay::InlineBlock: p.display = StyleDisplay::Block; break;

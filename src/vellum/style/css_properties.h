@@ -118,6 +118,9 @@ struct CssProperties {
   // formatting context, so its children's margins and floats stay inside it.
   bool flow_root = false;
   ElementPosition position = ElementPosition::Static;
+  // An absolutely or fixed positioned box whose display was inline-level before it was made
+  // block-level: its static position is on its line, not below it.
+  bool inline_out_of_flow = false;
   ElementFloat float_side = ElementFloat::None;
   ElementClear clear = ElementClear::None;
   Visibility visibility = Visibility::Visible;

@@ -111,7 +111,7 @@ class Lines {
 template <typename V>
 void visit_fields(const CssProperties& p, const CssProperties& d, V& v) {
 #define F(field) v.add(#field, p.field, d.field)
-  F(display); F(position); F(float_side); F(clear); F(visibility); F(overflow_x); F(overflow_y);
+  F(display); F(position); F(inline_out_of_flow); F(float_side); F(clear); F(visibility); F(overflow_x); F(overflow_y);
   F(overflow); F(box_sizing); F(appearance); F(resize); F(user_select); F(vertical_align);
   F(order); F(width); F(specified_width); F(height); F(min_width); F(min_height); F(max_width);
   F(max_height); F(margins.left); F(margins.right); F(margins.top); F(margins.bottom);
