@@ -941,11 +941,11 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
   g.rows_sized = true;
-  // An item whose aspect ratio turns the height of its rows into its width (an auto height and
-  // an auto or percentage width, stretched or normally aligned in the rows) contributes that
-  // width: the columns are
-  // sized once more with it, the items rendered in them and the rows sized again, which the
-  // items are placed in; the grid keeps the height of the first rows.
+  // An item whose aspect ratio turns the height of its rows into its width (an auto or
+  // percentage width, and an auto height stretched or normally aligned in the rows or a
+  // percentage height of them) contributes that width: the columns are sized once more with
+  // it, the items rendered in them as while the rows were unknown and the rows sized again,
+  // which the items are placed in; the grid keeps the height of the first rows.
   auto grid_height = [&g] {
     return g.used_height >= 0 ? g.used_height : g.row_lines.empty() ? 0 : g.row_lines.back();
   };
@@ -956,10 +956,15 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       const CssProperties& p = css(it(i.item).element);
       const RenderItem& r = it(i.item);
       const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+      // A percentage height resolves against the rows now that they are sized, whatever the
+      // alignment; an auto height fills them only where the item is stretched in them.
+      const bool fills = p.height.is_predefined() &&
+                         stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) &&
+                         !(r.auto_margins &&
+                           (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
+      const bool percentage_height = percentage_like(p.height);
       if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
-          !p.height.is_predefined() ||
-          !stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) ||
-          (r.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined())))
+          !(fills || percentage_height))
         continue;
       const std::optional<float> width =
           ratio_width_from_height(p, r, grid_area_height(g, i.row, i.row_span), true);
@@ -988,9 +993,11 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
     if (moved) {
       height = grid_height();
+      g.rows_sized = false;
       grid_render_items(id, g, working, fmt);
       g.used_height = -1;
       grid_size_rows(id, g);
+      g.rows_sized = true;
     }
   }
   grid_position_items(id, g, context, fmt);

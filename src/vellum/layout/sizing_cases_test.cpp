@@ -602,6 +602,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #a{height:50px;max-height:50%;aspect-ratio:1/2} #b{height:50px;max-height:50%;"
        "aspect-ratio:1/2} #c{width:40px}",
        {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 15, 30}}, {"b", {100, 0, 40, 30}}}},
+      // (The browser gives 333.3281 and 127.0469, its sizes being whole 64ths of a pixel.)
+      {"a percentage height of an item with an aspect ratio gives its columns the width the "
+       "rows make, and the rows follow the columns",
+       "<div id=g><div id=a></div><div id=b></div></div><div id=h><div id=c></div></div>",
+       "#g,#h{display:grid} #g{grid-template-columns:auto auto} #b{height:100%;aspect-ratio:3/4}"
+       " #c{height:42%;aspect-ratio:1/1;grid-column:2}",
+       {{"g", {0, 0, 500, 333.333}}, {"a", {0, 0, 125, 500}}, {"b", {125, 0, 375, 500}},
+        {"h", {0, 333.333, 500, 250}}, {"c", {197.5, 333.333, 127.05, 127.047}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
