@@ -6,6 +6,7 @@
 // fall short of). Percentage tracks of an indefinite size count as auto.
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "vellum/layout/grid_intrinsic.h"
 #include "vellum/layout/layout.h"
@@ -456,19 +457,38 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
               if (t.max_kind == K::Auto) t.base += free / static_cast<float>(autos);
           break;
         }
-        case FlexAlignContent::Center: offset = free / 2; break;
-        case FlexAlignContent::SpaceBetween: spacing = rows.size() >= 2 ? free / (n - 1) : 0; break;
-        case FlexAlignContent::SpaceAround:
-          spacing = free / n;
-          offset = spacing / 2;
+        default: {
+          // The offset of the first row and the space added between rows for `room` left.
+          auto distribute = [&](float room_left) {
+            switch (p.align_content) {
+              case FlexAlignContent::Center: return std::pair<float, float>{room_left / 2, 0};
+              case FlexAlignContent::SpaceBetween:
+                return std::pair<float, float>{0, rows.size() >= 2 ? room_left / (n - 1) : 0};
+              case FlexAlignContent::SpaceAround:
+                return std::pair<float, float>{room_left / n / 2, room_left / n};
+              case FlexAlignContent::SpaceEvenly:
+                return std::pair<float, float>{room_left / (n + 1), room_left / (n + 1)};
+              case FlexAlignContent::FlexEnd:
+              case FlexAlignContent::End: return std::pair<float, float>{room_left, 0};
+              default: return std::pair<float, float>{0, 0};
+            }
+          };
+          std::tie(offset, spacing) = distribute(free);
+          // A grid whose height its aspect ratio gives, held to an automatic minimum (no set
+          // min-height, no scroll container), and without flexible rows keeps the space put
+          // between its rows and distributes what remains of the free space once more, as the
+          // browser does.
+          bool flexible = false;
+          for (const GridTrack& t : rows) flexible = flexible || t.max_kind == K::Flex;
+          if (p.aspect_ratio > 0 && p.height.is_predefined() && p.min_height.is_predefined() &&
+              (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip) && !flexible) {
+            const float remains = free - spacing * (n - 1);
+            const std::pair<float, float> again = distribute(remains);
+            offset = again.first;
+            spacing += again.second;
+          }
           break;
-        case FlexAlignContent::SpaceEvenly:
-          spacing = free / (n + 1);
-          offset = spacing;
-          break;
-        case FlexAlignContent::FlexEnd:
-        case FlexAlignContent::End: offset = free; break;
-        default: break;
+        }
       }
     }
   }

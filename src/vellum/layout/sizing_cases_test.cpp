@@ -610,6 +610,17 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #c{height:42%;aspect-ratio:1/1;grid-column:2}",
        {{"g", {0, 0, 500, 333.333}}, {"a", {0, 0, 125, 500}}, {"b", {125, 0, 375, 500}},
         {"h", {0, 333.333, 500, 250}}, {"c", {197.5, 333.333, 127.05, 127.047}}}},
+      {"a grid whose aspect ratio gives its height spreads its rows twice, unless it scrolls or "
+       "has flexible rows",
+       "<div id=g><div id=a></div><div id=b></div></div>"
+       "<div id=h><div id=c></div><div id=d></div></div>"
+       "<div id=k><div id=e></div><div id=f></div><div id=i></div></div>",
+       "#g,#h,#k{display:grid;aspect-ratio:1/1} #g,#h{align-content:space-around}"
+       " #g{grid-template-rows:10px 20px} #h{overflow:scroll} #d,#f{grid-row:2} #i{grid-row:3}"
+       " #k{align-content:space-evenly;grid-template-rows:auto auto 0.5fr}",
+       {{"a", {0, 58.75, 500, 10}}, {"b", {0, 421.25, 500, 20}}, {"c", {0, 625, 500, 0}},
+        {"d", {0, 875, 500, 0}}, {"e", {0, 1062.5, 500, 0}}, {"f", {0, 1125, 500, 0}},
+        {"i", {0, 1187.5, 500, 250}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
