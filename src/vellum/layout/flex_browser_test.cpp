@@ -1359,5 +1359,55 @@ TEST(FlexBrowserBoxes, MinHeightsOfNestedColumns) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, PercentHeightsInFlexItemsOfContentSizedColumns) {
+  const BoxCase cases[] = {
+      {"a row item of a column sized by its content gives its items' percentage heights no base",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column} #f{display:flex} #a{width:10px;height:25%} "
+       "#b{width:10px;padding-top:40px}",
+       "a",
+       {0, 0, 10, 0}},
+      {"nor their percentage max-heights",
+       "<div id=c><div id=f><div id=a></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} #f{display:flex} "
+       "#a{width:10px;height:87px;max-height:25%}",
+       "a",
+       {0, 0, 10, 87}},
+      {"a column item with a percentage flex basis gives its items' max-heights no base",
+       "<div id=c><div id=f><div id=a></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#f{display:flex;flex-direction:column;width:103px;flex-basis:65%} "
+       "#a{max-height:45%;flex-basis:86px}",
+       "a",
+       {0, 0, 103, 86}},
+      {"a grown row item still stretches its items to its height",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;min-height:100px} #f{display:flex;flex-grow:1} "
+       "#a{width:10px} #b{width:10px;height:50%}",
+       "a",
+       {0, 0, 10, 100}},
+      {"while a percentage height in it acts as auto",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;min-height:100px} #f{display:flex;flex-grow:1} "
+       "#a{width:10px} #b{width:10px;height:50%}",
+       "b",
+       {10, 0, 10, 0}},
+      {"a grown column item flexes its items in its height",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;min-height:100px} "
+       "#f{display:flex;flex-direction:column;flex-grow:1} #a{flex-grow:1} #b{height:30%}",
+       "b",
+       {0, 100, 500, 0}},
+      {"a grown wrapping row spreads its lines over its height",
+       "<div id=c><div id=f><div id=a></div><div id=b></div></div></div>",
+       "#c{display:flex;flex-direction:column;min-height:100px} "
+       "#f{display:flex;flex-wrap:wrap;align-content:space-between;flex-grow:1} "
+       "#a{width:300px;height:10px} #b{width:300px;height:20%;min-height:5px}",
+       "b",
+       {0, 95, 300, 5}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

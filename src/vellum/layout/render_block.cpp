@@ -114,6 +114,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if ((context.size_mode & kIndefiniteHeight) &&
       (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
     inner.height = {0, LengthKind::Auto};
+  // A flex container lays its lines out in that height all the same, as a container of an
+  // auto height whose limits both hold it there: its items' percentages of it act as auto.
+  if ((context.size_mode & kIndefiniteHeight) && kind == RenderItemKind::Flex &&
+      !inner.height.is(LengthKind::Auto)) {
+    inner.min_height = inner.max_height = {inner.height.value, LengthKind::Absolute};
+    inner.height = {0, LengthKind::Auto};
+  }
   // An anonymous block around a run of inline content is passed over: the content's percentages
   // of height are of the block around it.
   RenderItemId parent{};
