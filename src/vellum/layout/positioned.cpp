@@ -728,6 +728,22 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
              (fixed ? 0 : sy);
       at.height = finite_or_zero(vy.content);
     }
+    // A table is never narrower or shorter than its content: where its limits or a set size
+    // asked for less, it keeps the size its layout gave, placed from its end inset when only
+    // that is set.
+    if (table) {
+      const Position laid = it(box).pos;
+      if (len_gt(laid.width, at.width)) {
+        if (p.offsets.left.is_predefined() && !p.offsets.right.is_predefined())
+          at.x -= laid.width - at.width;
+        at.width = laid.width;
+      }
+      if (len_gt(laid.height, at.height)) {
+        if (p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined())
+          at.y -= laid.height - at.height;
+        at.height = laid.height;
+      }
+    }
     it(box).pos = at;
     it(box).margins = kept_margins;
     it(box).padding = padding;

@@ -1821,5 +1821,37 @@ TEST(ReducedPages, AbsoluteWidthLimitsOfTheContainingBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned table is never narrower or shorter than its content: a set size, a maximum or
+// a percentage that asks for less leaves it at the size its layout gives.
+TEST(ReducedPages, AbsoluteTableNotBelowItsContent) {
+  const Case cases[] = {
+      {"width 183px below a 239px minimum",
+       "<div id=a style='display:table;width:183px;position:absolute'><div "
+       "style='min-width:239px'></div></div>",
+       "a", {0, 0, 239, 0}},
+      {"max-width 49px below a 295px minimum",
+       "<div id=a style='display:table;max-width:49px;position:absolute'><div "
+       "style='min-width:295px'></div></div>",
+       "a", {0, 0, 295, 0}},
+      {"width 316px below 297px and the spacing",
+       "<div id=a style='display:table;width:316px;position:absolute;border-spacing:10px'><div "
+       "style='min-width:297px'></div></div>",
+       "a", {0, 0, 317, 20}},
+      {"width 45% below a 399px child",
+       "<div id=a style='display:table;width:45%;position:absolute'><div style='width:399px'>"
+       "</div></div>",
+       "a", {0, 0, 399, 0}},
+      {"max-height 87px below a 163px child",
+       "<div id=a style='display:table;max-height:87px;position:absolute'><div "
+       "style='height:163px'></div></div>",
+       "a", {0, 0, 0, 163}},
+      {"a border-box height of 25% below a 146px child",
+       "<div id=a style='display:table;box-sizing:border-box;height:25%;border-style:solid;"
+       "position:absolute'><div style='height:146px'></div></div>",
+       "a", {0, 0, 6, 152}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
