@@ -319,14 +319,16 @@ AxisResult place_axis(Axis a, float cb) {
     if (a.margin_end_auto) a.margin_end += amount / autos;
   };
   // The room the insets leave (none when they cross) and where a margin box of `box` goes in
-  // it under the box's self-alignment.
+  // it under the box's self-alignment. A box wider than the room is kept within the
+  // containing block and the room together.
   const float room = std::max(cb - start - end, 0.0f);
   auto align_in_room = [&](float box) {
     float at = start + static_align_offset(a.align, room, box);
     if (len_gt(box, room) && a.overflow != SelfOverflow::Unsafe) {
       if (a.overflow == SelfOverflow::Safe) return start;
-      if (len_gt(at + box, cb)) at = cb - box;
-      if (len_lt(at, 0)) at = 0;
+      const float low = std::min(start, 0.0f), high = std::max(start + room, cb);
+      if (len_gt(at + box, high)) at = high - box;
+      if (len_lt(at, low)) at = low;
     }
     return at;
   };

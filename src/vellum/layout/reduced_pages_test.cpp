@@ -1853,5 +1853,36 @@ TEST(ReducedPages, AbsoluteTableNotBelowItsContent) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned box larger than the room its insets leave, aligned in that room, is kept within
+// the containing block and the room together: where the insets cross, it goes by the room's
+// start rather than the containing block's.
+TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
+  const Case cases[] = {
+      {"align-self end with the insets crossing an empty grid",
+       "<div style='display:grid;position:absolute'><div id=a style='height:15px;"
+       "position:absolute;top:108px;bottom:38px;align-self:end'></div></div>",
+       "a", {0, 93, 0, 15}},
+      {"align-self end of a 100px box in a relative grid",
+       "<div style='display:grid;position:relative'><div id=a style='height:100px;"
+       "position:absolute;top:104px;bottom:51px;align-self:end'></div></div>",
+       "a", {0, 4, 0, 100}},
+      {"align-self end of a margin box",
+       "<div style='display:grid;position:relative'><div id=a style='margin:10px 5% -4px 0;"
+       "position:absolute;top:113px;bottom:0;align-self:end'></div></div>",
+       "a", {0, 117, 0, 0}},
+      {"align-self center ends at the room's start",
+       "<div style='display:grid;width:55%;max-height:10px;position:absolute'><div id=a "
+       "style='margin:0 0 5% 27px;position:absolute;top:75px;bottom:50%;align-self:center'>"
+       "</div></div>",
+       "a", {27, 53, 0, 0}},
+      {"a negative left inset lets the box start before the containing block",
+       "<div style='display:flex;flex-wrap:wrap'><div style='display:grid;position:relative'>"
+       "<div style='margin:18px'></div><div id=a style='width:395px;position:absolute;"
+       "right:10%;left:-8%;justify-self:baseline'></div></div></div>",
+       "a", {-2.875f, 0, 395, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
