@@ -1884,5 +1884,21 @@ TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned box's static position in a line is where the next item would go: a relatively
+// positioned inline block before it moves only itself.
+TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
+  const Case cases[] = {
+      {"after an inline block shifted by right 35%",
+       "<div style='display:inline-block;position:relative;right:35%'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div>",
+       "a", {0, 0, 0, 0}},
+      {"after an inline block shifted by right 7%",
+       "<div style='display:inline-block;position:relative;right:7%'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
