@@ -236,9 +236,9 @@ float static_align_offset(StaticAlign a, float room, float outer) {
 }
 
 // What a box aligned between its insets does when it is larger than the room they leave: by
-// default it is kept within its containing block where it fits, start edge first; `safe` puts
-// it at the start of the room and `unsafe` (and normal alignment) leaves it where the
-// alignment put it.
+// default it is kept within its containing block and that room together where it fits, start
+// edge first; `safe` puts it at the start of the room and `unsafe` (and normal alignment)
+// leaves it where the alignment put it.
 enum class SelfOverflow : uint8_t { Default, Safe, Unsafe };
 SelfOverflow self_overflow(int32_t align) {
   constexpr int32_t kUnsafe = 1024, kSafe = 2048;
