@@ -1900,5 +1900,22 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned box of an auto height aligned between its top and bottom insets is as tall as
+// its content, however little room the insets leave.
+TEST(ReducedPages, AbsoluteAlignedHeightIsItsContents) {
+  const Case cases[] = {
+      {"align-self start over 16px of room keeps 18px of content",
+       "<div style='display:grid;position:absolute'><div id=a style='position:absolute;"
+       "top:13px;bottom:-29px;align-self:start'><div style='margin:18px'></div></div></div>",
+       "a", {0, 11, 36, 18}},
+      {"align-self baseline keeps a min-height of 80px with no room",
+       "<div style='display:inline-flex;max-height:14%;position:absolute'><div id=a "
+       "style='min-height:80px;position:absolute;top:-18px;bottom:65px;align-self:baseline'>"
+       "</div></div>",
+       "a", {0, -18, 0, 80}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
