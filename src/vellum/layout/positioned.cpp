@@ -236,9 +236,9 @@ float static_align_offset(StaticAlign a, float room, float outer) {
 }
 
 // What a box aligned between its insets does when it is larger than the room they leave: by
-// default it is kept within its containing block where it fits, start edge first; `safe` puts
-// it at the start of the room and `unsafe` (and normal alignment) leaves it where the
-// alignment put it.
+// default it is kept within its containing block and that room together where it fits, start
+// edge first; `safe` puts it at the start of the room and `unsafe` (and normal alignment)
+// leaves it where the alignment put it.
 enum class SelfOverflow : uint8_t { Default, Safe, Unsafe };
 SelfOverflow self_overflow(int32_t align) {
   constexpr int32_t kUnsafe = 1024, kSafe = 2048;
@@ -319,14 +319,16 @@ AxisResult place_axis(Axis a, float cb) {
     if (a.margin_end_auto) a.margin_end += amount / autos;
   };
   // The room the insets leave (none when they cross) and where a margin box of `box` goes in
-  // it under the box's self-alignment.
+  // it under the box's self-alignment. A box wider than the room is kept within the
+  // containing block and the room together.
   const float room = std::max(cb - start - end, 0.0f);
   auto align_in_room = [&](float box) {
     float at = start + static_align_offset(a.align, room, box);
     if (len_gt(box, room) && a.overflow != SelfOverflow::Unsafe) {
       if (a.overflow == SelfOverflow::Safe) return start;
-      if (len_gt(at + box, cb)) at = cb - box;
-      if (len_lt(at, 0)) at = 0;
+      const float low = std::min(start, 0.0f), high = std::max(start + room, cb);
+      if (len_gt(at + box, high)) at = high - box;
+      if (len_lt(at, low)) at = low;
     }
     return at;
   };
@@ -359,10 +361,11 @@ AxisResult place_axis(Axis a, float cb) {
     if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
     else if (autos == 0) edge = align_in_room(outer);
   } else if (a.self) {
-    // A box aligned in the room its insets leave takes its content's size, at most that
-    // room, then its place there (auto margins take the room first).
+    // A box aligned in the room its insets leave takes its content's size, across at most
+    // that room (its content's height is what it is), then its place there (auto margins
+    // take the room first).
     const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
-    if (len_gt(content, most)) content = most;
+    if (a.horizontal && len_gt(content, most)) content = most;
     const float box = content + a.margin_start + a.margin_end + a.pad_border;
     if (autos > 0) {
       if (len_gt(room - box, 0)) share(room - box);
@@ -727,6 +730,22 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       at.y = area_y + vy.edge + vy.margin_start + it(box).borders.top + padding.top -
              (fixed ? 0 : sy);
       at.height = finite_or_zero(vy.content);
+    }
+    // A table is never narrower or shorter than its content: where its limits or a set size
+    // asked for less, it keeps the size its layout gave, placed from its end inset when only
+    // that is set.
+    if (table) {
+      const Position laid = it(box).pos;
+      if (len_gt(laid.width, at.width)) {
+        if (p.offsets.left.is_predefined() && !p.offsets.right.is_predefined())
+          at.x -= laid.width - at.width;
+        at.width = laid.width;
+      }
+      if (len_gt(laid.height, at.height)) {
+        if (p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined())
+          at.y -= laid.height - at.height;
+        at.height = laid.height;
+      }
     }
     it(box).pos = at;
     it(box).margins = kept_margins;

@@ -1821,5 +1821,101 @@ TEST(ReducedPages, AbsoluteWidthLimitsOfTheContainingBlock) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A positioned table is never narrower or shorter than its content: a set size, a maximum or
+// a percentage that asks for less leaves it at the size its layout gives.
+TEST(ReducedPages, AbsoluteTableNotBelowItsContent) {
+  const Case cases[] = {
+      {"width 183px below a 239px minimum",
+       "<div id=a style='display:table;width:183px;position:absolute'><div "
+       "style='min-width:239px'></div></div>",
+       "a", {0, 0, 239, 0}},
+      {"max-width 49px below a 295px minimum",
+       "<div id=a style='display:table;max-width:49px;position:absolute'><div "
+       "style='min-width:295px'></div></div>",
+       "a", {0, 0, 295, 0}},
+      {"width 316px below 297px and the spacing",
+       "<div id=a style='display:table;width:316px;position:absolute;border-spacing:10px'><div "
+       "style='min-width:297px'></div></div>",
+       "a", {0, 0, 317, 20}},
+      {"width 45% below a 399px child",
+       "<div id=a style='display:table;width:45%;position:absolute'><div style='width:399px'>"
+       "</div></div>",
+       "a", {0, 0, 399, 0}},
+      {"max-height 87px below a 163px child",
+       "<div id=a style='display:table;max-height:87px;position:absolute'><div "
+       "style='height:163px'></div></div>",
+       "a", {0, 0, 0, 163}},
+      {"a border-box height of 25% below a 146px child",
+       "<div id=a style='display:table;box-sizing:border-box;height:25%;border-style:solid;"
+       "position:absolute'><div style='height:146px'></div></div>",
+       "a", {0, 0, 6, 152}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned box larger than the room its insets leave, aligned in that room, is kept within
+// the containing block and the room together: where the insets cross, it goes by the room's
+// start rather than the containing block's.
+TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
+  const Case cases[] = {
+      {"align-self end with the insets crossing an empty grid",
+       "<div style='display:grid;position:absolute'><div id=a style='height:15px;"
+       "position:absolute;top:108px;bottom:38px;align-self:end'></div></div>",
+       "a", {0, 93, 0, 15}},
+      {"align-self end of a 100px box in a relative grid",
+       "<div style='display:grid;position:relative'><div id=a style='height:100px;"
+       "position:absolute;top:104px;bottom:51px;align-self:end'></div></div>",
+       "a", {0, 4, 0, 100}},
+      {"align-self end of a margin box",
+       "<div style='display:grid;position:relative'><div id=a style='margin:10px 5% -4px 0;"
+       "position:absolute;top:113px;bottom:0;align-self:end'></div></div>",
+       "a", {0, 117, 0, 0}},
+      {"align-self center ends at the room's start",
+       "<div style='display:grid;width:55%;max-height:10px;position:absolute'><div id=a "
+       "style='margin:0 0 5% 27px;position:absolute;top:75px;bottom:50%;align-self:center'>"
+       "</div></div>",
+       "a", {27, 53, 0, 0}},
+      {"a negative left inset lets the box start before the containing block",
+       "<div style='display:flex;flex-wrap:wrap'><div style='display:grid;position:relative'>"
+       "<div style='margin:18px'></div><div id=a style='width:395px;position:absolute;"
+       "right:10%;left:-8%;justify-self:baseline'></div></div></div>",
+       "a", {-2.875f, 0, 395, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned box's static position in a line is where the next item would go: a relatively
+// positioned inline block before it moves only itself.
+TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
+  const Case cases[] = {
+      {"after an inline block shifted by right 35%",
+       "<div style='display:inline-block;position:relative;right:35%'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div>",
+       "a", {0, 0, 0, 0}},
+      {"after an inline block shifted by right 7%",
+       "<div style='display:inline-block;position:relative;right:7%'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div>",
+       "a", {0, 0, 0, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A positioned box of an auto height aligned between its top and bottom insets is as tall as
+// its content, however little room the insets leave.
+TEST(ReducedPages, AbsoluteAlignedHeightIsItsContents) {
+  const Case cases[] = {
+      {"align-self start over 16px of room keeps 18px of content",
+       "<div style='display:grid;position:absolute'><div id=a style='position:absolute;"
+       "top:13px;bottom:-29px;align-self:start'><div style='margin:18px'></div></div></div>",
+       "a", {0, 11, 36, 18}},
+      {"align-self baseline keeps a min-height of 80px with no room",
+       "<div style='display:inline-flex;max-height:14%;position:absolute'><div id=a "
+       "style='min-height:80px;position:absolute;top:-18px;bottom:65px;align-self:baseline'>"
+       "</div></div>",
+       "a", {0, -18, 0, 80}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -735,7 +735,17 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
       it(o.box).pos.x += start - o.at;
       it(o.box).pos.y += line.height;
     } else {
-      it(o.box).pos.x += lbi_x(line.items[o.after - 1]) - o.x;
+      // A relatively positioned atomic inline before the box moves only itself: its offset
+      // is no part of where the box would go.
+      const LineBoxItem& before = line.items[o.after - 1];
+      float moved = lbi_x(before) - o.x;
+      if (before.kind == LineItemKind::Element) {
+        const ElementId be = it(before.box).element;
+        const CssProperties& bp = css(be);
+        if (!is_text_kind(doc.el(be).kind) && bp.position == ElementPosition::Relative)
+          moved -= relative_offset(bp, context).first;
+      }
+      it(o.box).pos.x += moved;
     }
   }
   // 3. An empty final line is removed.
