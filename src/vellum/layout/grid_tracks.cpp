@@ -312,21 +312,11 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   const GridTracks& tracks = *p.grid_tracks;
   const float h = g.definite_height, gap = g.row_gap;
   std::vector<GridTrack>& rows = g.rows;
-  const size_t b = static_cast<size_t>(g.explicit_row_count);
-  const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
   bool percentage_rows = false;
   // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
-    // Implicit rows before the explicit ones take grid-auto-rows backwards, those after it
-    // forwards.
-    const int64_t position = static_cast<int64_t>(n) - g.row_shift;
-    const int64_t m = static_cast<int64_t>(auto_rows.size());
-    const TrackSize* s =
-        position >= 0 && position < static_cast<int64_t>(b) ? &tracks.rows.tracks[position]
-        : m == 0                                            ? nullptr
-        : position < 0 ? &auto_rows[static_cast<size_t>(((position % m) + m) % m)]
-                       : &auto_rows[static_cast<size_t>((position - static_cast<int64_t>(b)) % m)];
+    const TrackSize* s = grid_row_sizing(tracks, g, static_cast<int64_t>(n));
     if (s) {
       t.min = s->min;
       t.max = s->max;

@@ -164,27 +164,13 @@ int64_t occupancy_rows(const GridRecord& g) {
 }
 bool spent(const GridRecord& g) { return g.cell_budget <= 0; }
 
-// The sizing function of row `n` (counted from the first implicit row before the explicit
-// grid): an explicit row's, else the implicit rows' pattern's, backwards before the explicit rows.
-const TrackSize* row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
-  const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
-  const int64_t position = n - g.row_shift;
-  const int64_t explicit_rows = g.explicit_row_count;
-  if (position >= 0 && position < explicit_rows)
-    return &tracks.rows.tracks[static_cast<size_t>(position)];
-  const int64_t m = static_cast<int64_t>(auto_rows.size());
-  if (m == 0) return nullptr;
-  return position < 0 ? &auto_rows[static_cast<size_t>(((position % m) + m) % m)]
-                      : &auto_rows[static_cast<size_t>((position - explicit_rows) % m)];
-}
-
 // The height of the area of rows [row, row + span) when every one has a fixed size (a
 // percentage only of a definite height), with the gaps between them; else -1.
 float fixed_rows_height(const GridTracks& tracks, const GridRecord& g, int32_t row, int32_t span) {
   float height = static_cast<float>(span - 1) * g.row_gap;
   for (int64_t n = row; n < static_cast<int64_t>(row) + span; ++n) {
     const TrackSize* t =
-        row_sizing(tracks, g, n);
+        grid_row_sizing(tracks, g, n);
     if (!t || t->min_kind != TrackBreadthKind::Length || t->max_kind != TrackBreadthKind::Length ||
         ((percentage_like(t->min) || percentage_like(t->max)) && !g.has_definite_height))
       return -1;
@@ -196,6 +182,18 @@ float fixed_rows_height(const GridTracks& tracks, const GridRecord& g, int32_t r
 }
 
 }  // namespace
+
+const TrackSize* grid_row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
+  const std::vector<TrackSize>& auto_rows = tracks.auto_rows.tracks;
+  const int64_t position = n - g.row_shift;
+  const int64_t explicit_rows = g.explicit_row_count;
+  if (position >= 0 && position < explicit_rows)
+    return &tracks.rows.tracks[static_cast<size_t>(position)];
+  const auto m = static_cast<int64_t>(auto_rows.size());
+  if (m == 0) return nullptr;
+  return position < 0 ? &auto_rows[static_cast<size_t>(((position % m) + m) % m)]
+                      : &auto_rows[static_cast<size_t>((position - explicit_rows) % m)];
+}
 
 float Layout::grid_track_fixed_size(const TrackSize& t, float w) {
   if (t.max_kind == TrackBreadthKind::Length) return resolve_length(t.max, w);

@@ -10,6 +10,10 @@
 #include "vellum/css/css_grid.h"
 #include "vellum/layout/render_item_id.h"
 
+namespace vellum {
+struct GridTracks;
+}
+
 namespace vellum::layout {
 
 // One column or row.
@@ -92,5 +96,10 @@ inline constexpr int32_t kGridAutoLine = INT32_MIN;
 
 // The auto-placement budget in cells of work.
 inline constexpr int64_t kGridCellBudget = 200000;
+
+// The sizing function of row `n` (counted from the first implicit row before the explicit
+// grid): an explicit row's, else the implicit rows' pattern's, taken backwards before the
+// explicit rows and forwards after them; none without a pattern.
+const TrackSize* grid_row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n);
 
 }  // namespace vellum::layout
