@@ -232,8 +232,19 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     if (len_lt(v, least)) v = least;
     return v;
   };
+  // A table is never narrower than its columns' minimum, whatever its width, limits or base.
+  std::optional<float> table_least;
+  if (sized && r.kind == RenderItemKind::Table) {
+    ContainingBlockContext m = narrowed_context(context, cw + outer);
+    m.size_mode = kContentSize | kNoWidthLimits;
+    measure(id, m, fmt, 0, 0, false, nullptr);
+    if (const std::optional<float> least = table_min_content_width(id))
+      table_least = *least + it(id).margins.left + it(id).margins.right - percentages;
+  }
+  if (table_least) c = std::max(c, *table_least);
   const float unheld = c;
   c = held(c, false);
+  if (table_least) c = std::max(c, *table_least);
   // 5. Its min-content contribution likewise, from the content's minimum.
   float m = c;
   if (!sized) {
@@ -247,6 +258,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   } else if (!item.single_line) {
     m = held(unheld, true);
   }
+  if (table_least) m = std::max(m, *table_least);
   item.min_contribution = len_min(m, c);
   return c;
 }

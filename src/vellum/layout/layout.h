@@ -607,6 +607,9 @@ class Layout {
   // a cell of an auto or percentage width in a table of an auto width (or a cell spanning
   // columns); a cell in a table of a set width asks the same of that table.
   bool table_scales_percent_columns(RenderItemId table);
+  // The least border-box width of a table box its last pass found (its set width, which the
+  // columns' minimum overrides, aside); none for another box.
+  std::optional<float> table_min_content_width(RenderItemId id);
   // The rectangles of the grid's row boxes: across the columns, from each row's top to its bottom.
   void table_row_rectangles(const TableGrid& grid, float captions_height, float width);
   // The rectangles of the grid's column and column group boxes: across their columns, from the

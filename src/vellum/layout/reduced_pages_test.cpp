@@ -1917,5 +1917,45 @@ TEST(ReducedPages, AbsoluteAlignedHeightIsItsContents) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A table is never narrower than its columns' minimum, whatever its width, its limits or its
+// flex base size: what it asks of a flex or grid container sized to its content is that width.
+TEST(ReducedPages, TableItemsAskForTheirColumnsMinimum) {
+  const char* table = "<div style='width:224px'></div></div></div></div>";
+  const std::string rows[] = {
+      std::string("<div style='font-size:0'><div id=a style='display:inline-flex'><div "
+                  "style='display:table;width:68px'>") + table,
+      std::string("<div style='font-size:0'><div id=a style='display:inline-flex'><div "
+                  "style='display:table;width:68px;max-width:50px'>") + table,
+      std::string("<div style='font-size:0'><div id=a style='display:inline-flex'><div "
+                  "style='display:table;width:68px;flex-basis:30px'>") + table,
+      std::string("<div style='font-size:0'><div id=a style='display:inline-flex'><div "
+                  "style='display:table;box-sizing:border-box;width:68px;padding:0 5px;"
+                  "border-spacing:3px'>") + table,
+      std::string("<div style='font-size:0'><div id=a style='display:inline-grid'><div "
+                  "style='display:table;width:68px'>") + table,
+      std::string("<div style='font-size:0'><div id=a style='display:inline-grid'><div "
+                  "style='display:table;width:68px;max-width:50px;margin-left:6px'>") + table,
+      std::string("<div style='display:grid;justify-items:start'><div id=a style='display:flex'>"
+                  "<div style='display:table;width:68px'>") + table,
+  };
+  const Case cases[] = {
+      {"an inline flex container holds a 68px table of a 224px child", rows[0].c_str(), "a",
+       {0, 0, 224, 0}},
+      {"a max-width below the columns' minimum asks for that minimum", rows[1].c_str(), "a",
+       {0, 0, 224, 0}},
+      {"a flex base size below the columns' minimum asks for that minimum", rows[2].c_str(), "a",
+       {0, 0, 224, 0}},
+      {"a border-box table asks for its spacing and padding around the columns",
+       rows[3].c_str(), "a", {0, 0, 240, 6}},
+      {"an inline grid holds a 68px table of a 224px child", rows[4].c_str(), "a",
+       {0, 0, 224, 0}},
+      {"an inline grid holds the margin and the minimum past a max-width", rows[5].c_str(), "a",
+       {0, 0, 230, 0}},
+      {"a flex container fitted to its grid area holds the table's minimum", rows[6].c_str(),
+       "a", {0, 0, 224, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

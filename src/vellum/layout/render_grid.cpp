@@ -597,6 +597,11 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     }
     i.max_content_width = limited(own_max) + outlines;
     i.min_content_width = limited(own_min) + outlines;
+    // A table is never narrower than its columns' minimum, whatever its width and limits.
+    if (const std::optional<float> least = table_min_content_width(i.item)) {
+      i.max_content_width = std::max(i.max_content_width, *least - ph + outlines);
+      i.min_content_width = std::max(i.min_content_width, *least - ph + outlines);
+    }
     // 3. The minimum contribution: a set width gives the min-content contribution; an auto one
     // the outer size at the used minimum width, whose automatic value is the content-based
     // minimum (none for a scroll container).

@@ -206,6 +206,9 @@ struct TablePass {
   // The margin-box width an automatic-width table can narrow to (its columns' minimum, or its
   // width when that is set): how narrow it may be beside floats.
   float least_width = 0;
+  // The border-box width of the columns' minimum (or the captions', or a min-width's): the
+  // least a table is laid out at, whatever width it has or is given.
+  float min_content_width = 0;
 };
 
 struct ContainerRecords {

@@ -880,6 +880,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
   records(id).table_pass.least_width = (narrows ? std::min(min_table, w) : w) + offsets;
+  // A fixed layout's width is its own, whatever its columns hold.
+  records(id).table_pass.min_content_width =
+      fixed ? 0.0f
+            : std::max(min_table, asked_spacing) + r.padding.left + r.padding.right +
+                  r.borders.left + r.borders.right;
   return {w + offsets, w + offsets};
 }
 
@@ -1266,6 +1271,12 @@ void Layout::table_row_rectangles(const TableGrid& g, float captions_height, flo
 
 bool Layout::has_percentage_padding(RenderItemId id) {
   return percentage_padding(css(it(id).element));
+}
+
+std::optional<float> Layout::table_min_content_width(RenderItemId id) {
+  const RenderItem& r = it(id);
+  if (r.kind != RenderItemKind::Table || !r.records) return std::nullopt;
+  return r.records->table_pass.min_content_width;
 }
 
 bool Layout::table_scales_percent_columns(RenderItemId table) {
