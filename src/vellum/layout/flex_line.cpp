@@ -153,8 +153,7 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
   } else {
     c.height.value = item.sized_height;
     c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits |
-                  (item.indefinite_main ? kIndefiniteHeight : 0);
-    if (!item.definite_main) c.size_mode |= kIndefiniteHeight;
+                  (item.main_size_indefinite() ? kIndefiniteHeight : 0);
   }
   return c;
 }
@@ -589,8 +588,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     c.size_mode = kExactHeight | kExactWidth | (limited ? kNoWidthLimits : 0);
   }
   c.height.value = r.pos.height + (border_box ? pv : 0);
-  if (!item.definite_main) c.size_mode |= kIndefiniteHeight;
-  if (item.indefinite_main) c.size_mode |= kIndefiniteHeight;
+  if (item.main_size_indefinite()) c.size_mode |= kIndefiniteHeight;
   render_placed(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top);
   RenderItem& w = it(id);
   if (item.auto_margin_main_start) {

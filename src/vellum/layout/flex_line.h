@@ -63,6 +63,9 @@ struct FlexItem {
   // A column item whose height after flexing is a definite base for its children's
   // percentages: its container's height is definite, or its own flex basis is.
   bool definite_main = true;
+  // Whether a column item laid out at its flexed height gives its children's percentages no
+  // base: either reading above says so.
+  bool main_size_indefinite() const { return indefinite_main || !definite_main; }
   // How far a relative offset moved the item down after placement.
   float relative_dy = 0;
 };
