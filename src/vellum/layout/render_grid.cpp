@@ -533,6 +533,8 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     const ElementId e = it(i.item).element;
     const CssProperties& p = css(e);
     ContainingBlockContext c = narrowed_context(context, w);
+    // The area's height is unknown while the columns are sized: percentages of it are auto.
+    c.height = {0, LengthKind::Auto};
     const bool content_sized = p.width.is_predefined() || percentage_like(p.width);
     // 1. The content-box widths: a width-free item's are the same at every width of the grid,
     // so they are measured once at an open width (its geometry comes from the render in its

@@ -621,6 +621,13 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        {{"a", {0, 58.75, 500, 10}}, {"b", {0, 421.25, 500, 20}}, {"c", {0, 625, 500, 0}},
         {"d", {0, 875, 500, 0}}, {"e", {0, 1062.5, 500, 0}}, {"f", {0, 1125, 500, 0}},
         {"i", {0, 1187.5, 500, 250}}}},
+      // (The browser gives 284.8125 and 215.1875, whole 64ths of a pixel.)
+      {"a percentage height of an item is auto while its columns are sized, though the grid's "
+       "height is definite",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;height:35px} #a{height:80%;min-width:51px;aspect-ratio:1/1;"
+       "justify-self:end} #c{min-width:269px}",
+       {{"g", {0, 0, 500, 35}}, {"a", {284.8, 0, 215.2, 215.188}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
