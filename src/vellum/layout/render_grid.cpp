@@ -985,6 +985,9 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       if (fixed(p.min_width))
         content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
       i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;
+      // A scroll container's automatic minimum is none: its columns need not hold that width.
+      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      if (scrolls && i.min_width_auto) i.minimum_contribution = outlines;
       any = true;
     }
     return any;

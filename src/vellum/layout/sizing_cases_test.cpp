@@ -628,6 +628,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;height:35px} #a{height:80%;min-width:51px;aspect-ratio:1/1;"
        "justify-self:end} #c{min-width:269px}",
        {{"g", {0, 0, 500, 35}}, {"a", {284.8, 0, 215.2, 215.188}}}},
+      {"the width a scroll container's aspect ratio takes from its rows is no minimum of its "
+       "column",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g{display:grid;width:20px;height:78px} #a{aspect-ratio:1/2;overflow:hidden}"
+       " #h{display:grid;max-width:90px} #b{min-height:103px;aspect-ratio:1.5;overflow:auto;"
+       "justify-self:stretch}",
+       {{"g", {0, 0, 20, 78}}, {"a", {0, 0, 20, 40}}, {"h", {0, 78, 90, 103}},
+        {"b", {0, 78, 90, 103}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
