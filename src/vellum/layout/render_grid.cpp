@@ -978,15 +978,18 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
       const float outlines = r.margins.left + r.margins.right + ph -
                              (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+      // A scroll container's automatic minimum is none; another item's is its content's
+      // minimum, which the width the ratio gives does not go below.
+      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
       float content = *width;
+      if (!scrolls && i.min_width_auto) content = std::max(content, i.content_min);
       auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
       if (fixed(p.max_width))
         content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
       if (fixed(p.min_width))
         content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
       i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;
-      // A scroll container's automatic minimum is none: its columns need not hold that width.
-      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      // A scroll container's columns need not hold the width at all.
       if (scrolls && i.min_width_auto) i.minimum_contribution = outlines;
       any = true;
     }

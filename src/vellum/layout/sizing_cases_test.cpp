@@ -636,6 +636,10 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "justify-self:stretch}",
        {{"g", {0, 0, 20, 78}}, {"a", {0, 0, 20, 40}}, {"h", {0, 78, 90, 103}},
         {"b", {0, 78, 90, 103}}}},
+      {"the width an aspect ratio takes from an item's rows is no less than its content's minimum",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;width:120px} #a{width:75%;aspect-ratio:1/2} #c{width:326px}",
+       {{"g", {0, 0, 120, 489}}, {"a", {0, 0, 244.5, 489}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
