@@ -181,6 +181,18 @@ float fixed_rows_height(const GridTracks& tracks, const GridRecord& g, int32_t r
   return height;
 }
 
+// Whether every row of [row, row + span) has a length or percentage for both its minimum and
+// maximum: no row's size hangs on its items' contents (a percentage of an auto height is
+// resolved once the grid's height is known, not from the items).
+bool sized_rows(const GridTracks& tracks, const GridRecord& g, int32_t row, int32_t span) {
+  for (int64_t n = row; n < static_cast<int64_t>(row) + span; ++n) {
+    const TrackSize* t = grid_row_sizing(tracks, g, n);
+    if (!t || t->min_kind != TrackBreadthKind::Length || t->max_kind != TrackBreadthKind::Length)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const TrackSize* grid_row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
@@ -692,18 +704,18 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     const CssProperties& p = css(it(i.item).element);
     const int32_t a = p.align_self != 0 ? p.align_self : align_items;
     // An item whose height is a percentage of its area's does not take part unless its rows
-    // have fixed sizes (else its size hangs on the rows it would align in); it is placed at
-    // the start.
+    // are sized by lengths or percentages (else its size hangs on the rows it would align in);
+    // it is placed at the start.
     return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
            (a & kLastBaselineFlag) == 0 &&
-           (!reads_area_height(it(i.item), p) ||
-            fixed_rows_height(tracks, g, i.row, i.row_span) >= 0) &&
+           (!reads_area_height(it(i.item), p) || sized_rows(tracks, g, i.row, i.row_span)) &&
            !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
   };
   std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
   for (GridItem& i : g.items) {
     i.baseline_shift = 0;
-    if (!baseline_aligned(i)) continue;
+    i.baseline_aligned = baseline_aligned(i);
+    if (!i.baseline_aligned) continue;
     i.baseline_shift = item_baseline(i.item, true);
     auto row = std::find_if(lowest.begin(), lowest.end(),
                             [&i](const auto& r) { return r.first == i.row; });
@@ -712,7 +724,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   }
   if (lowest.empty()) return;
   for (GridItem& i : g.items) {
-    if (!baseline_aligned(i)) continue;
+    if (!i.baseline_aligned) continue;
     const auto row = std::find_if(lowest.begin(), lowest.end(),
                                   [&i](const auto& r) { return r.first == i.row; });
     i.baseline_shift = row->second - i.baseline_shift;
@@ -753,12 +765,12 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       return room - outer;
     return 0.0f;
   };
+  bool baselines_moved = false;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
     // 1. The area's width and height, and the item's alignments.
     const float w = grid_area_width(g, i.column, i.column_span);
-    const size_t last = static_cast<size_t>(i.row) + static_cast<size_t>(i.row_span) - 1;
-    const float h = g.row_lines[last] + g.rows[last].base - g.row_lines[i.row];
+    const float h = grid_area_height(g, i.row, i.row_span);
     const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
     const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
     const bool auto_margins = it(i.item).auto_margins;
@@ -799,7 +811,37 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       if (it(i.item).percentage_outlines) c.outline_base = w;
       c.height = {h, LengthKind::Absolute};
       render_placed(i.item, c, fmt, 0, 0);
+      baselines_moved = baselines_moved || i.baseline_aligned;
     }
+  }
+  // A baseline-aligned item laid out again in its area (its height a percentage of the area's)
+  // has its baseline where that layout puts it: each row's shared baseline is found again.
+  if (baselines_moved) {
+    std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
+    for (GridItem& i : g.items) {
+      if (!i.baseline_aligned) continue;
+      i.baseline_shift = item_baseline(i.item, true);
+      auto row = std::find_if(lowest.begin(), lowest.end(),
+                              [&i](const auto& r) { return r.first == i.row; });
+      if (row == lowest.end()) lowest.emplace_back(i.row, i.baseline_shift);
+      else row->second = std::max(row->second, i.baseline_shift);
+    }
+    for (GridItem& i : g.items) {
+      if (!i.baseline_aligned) continue;
+      const auto row = std::find_if(lowest.begin(), lowest.end(),
+                                    [&i](const auto& r) { return r.first == i.row; });
+      i.baseline_shift = row->second - i.baseline_shift;
+    }
+  }
+  for (GridItem& i : g.items) {
+    const CssProperties& p = css(it(i.item).element);
+    const float w = grid_area_width(g, i.column, i.column_span);
+    const float h = grid_area_height(g, i.row, i.row_span);
+    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
+    const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    const bool auto_margins = it(i.item).auto_margins;
+    const bool top_auto = auto_margins && p.margins.top.is_predefined();
+    const bool bottom_auto = auto_margins && p.margins.bottom.is_predefined();
     // 3. Auto margins take the free space of each axis, else the alignment places the box.
     RenderItem& r = it(i.item);
     float dx = 0, dy = 0;

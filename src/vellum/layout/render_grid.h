@@ -50,6 +50,8 @@ struct GridItem {
   float minimum_height = 0;
   // How far a baseline-aligned item is lowered to its row's shared baseline.
   float baseline_shift = 0;
+  // Aligned by its first baseline with the other items of the row it starts in.
+  bool baseline_aligned = false;
   bool min_width_auto = true;
   bool width_set = false;  // a width that is neither auto nor a percentage
   // Set when the minimum contribution of an axis is the content-based minimum (an automatic

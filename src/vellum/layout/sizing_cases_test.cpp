@@ -640,6 +640,16 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "<div id=g><div id=a><div id=c></div></div></div>",
        "#g{display:grid;width:120px} #a{width:75%;aspect-ratio:1/2} #c{width:326px}",
        {{"g", {0, 0, 120, 489}}, {"a", {0, 0, 244.5, 489}}}},
+      {"an item whose height is a percentage of percentage rows shares their baseline at the "
+       "height it is laid out at in its area",
+       "<div id=g><div id=a></div><div id=b></div></div><div id=h><div id=c></div><div id=d>"
+       "</div></div>",
+       "#g{display:grid;grid-template-columns:auto auto 144px;grid-template-rows:15% 85px 30%;"
+       "align-items:baseline} #a{margin:30px 12% 0 20%} #b{height:45%} #h{display:grid;"
+       "grid-template-rows:15%;align-items:baseline} #c{min-height:45%;grid-column:-1;"
+       "grid-row:1/span 1} #d{height:79px;grid-column:-2}",
+       {{"g", {0, 0, 500, 115}}, {"a", {35.5938, 30, 121.047, 0}}, {"b", {178, 22.25, 178, 7.75}},
+        {"h", {0, 115, 500, 79}}, {"c", {250, 188.672, 250, 5.32812}}, {"d", {0, 115, 250, 79}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
