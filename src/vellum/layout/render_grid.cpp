@@ -83,6 +83,17 @@ std::optional<float> ratio_width_from_height(const CssProperties& p, const Rende
   return std::max(w - (bb ? ph : 0), 0.0f);
 }
 
+// The horizontal padding of `r` that percentages give, which counts as 0 in the item's
+// contributions.
+float percentage_padding_width(const CssProperties& p, const RenderItem& r) {
+  auto part = [](const CssLength& l, float used) {
+    return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+               ? used
+               : 0.0f;
+  };
+  return part(p.paddings.left, r.padding.left) + part(p.paddings.right, r.padding.right);
+}
+
 // A width `w` of an item with an aspect ratio and an auto height, held to the widths its
 // min-height and max-height give through the ratio (percentages only once the rows are sized).
 float ratio_held_width(const CssProperties& p, const RenderItem& r, float w, float area_height) {
@@ -603,7 +614,9 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     // minimum where it is wider; the limits of an auto height hold the widths through the ratio.
     if (p.aspect_ratio > 0 && auto_width) {
       if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
-        own_max = own_min = std::max(*w, p.min_width.is_predefined() ? own_min : 0.0f);
+        // A border-box width the ratio gives holds all of the padding, percentages too.
+        const float held = *w + (bb ? percentage_padding_width(p, r) : 0.0f);
+        own_max = own_min = std::max(held, p.min_width.is_predefined() ? own_min : 0.0f);
       } else {
         own_max = ratio_held_width(p, r, own_max, -1);
         own_min = ratio_held_width(p, r, own_min, -1);

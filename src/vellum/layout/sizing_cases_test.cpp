@@ -650,6 +650,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "grid-row:1/span 1} #d{height:79px;grid-column:-2}",
        {{"g", {0, 0, 500, 115}}, {"a", {35.5938, 30, 121.047, 0}}, {"b", {178, 22.25, 178, 7.75}},
         {"h", {0, 115, 500, 79}}, {"c", {250, 188.672, 250, 5.32812}}, {"d", {0, 115, 250, 79}}}},
+      {"the border-box width an aspect ratio gives holds the item's percentage padding in its "
+       "column's contribution",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;width:40px;grid-template-columns:auto 30%} #a{box-sizing:border-box;"
+       "height:18px;padding:0 5% 0 0;aspect-ratio:2/1;justify-self:stretch}",
+       {{"g", {0, 0, 40, 18}}, {"a", {0, 0, 36, 18}}, {"b", {36, 0, 12, 18}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
