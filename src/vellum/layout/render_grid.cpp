@@ -552,6 +552,23 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
 void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,
                                      FormattingContext* fmt) {
   const float w = g.available_width;
+  // Whether a block item holds a table among the blocks below it (the walk visits each box of
+  // the subtree at most once).
+  auto table_in_blocks = [this](RenderItemId id) {
+    auto block = [](RenderItemKind k) {
+      return k == RenderItemKind::Block || k == RenderItemKind::BlockContext;
+    };
+    if (!block(it(id).kind)) return false;
+    std::vector<RenderItemId> open(it(id).children.begin(), it(id).children.end());
+    while (!open.empty()) {
+      const RenderItem* r = st.tree.get(open.back());
+      open.pop_back();
+      if (!r) continue;
+      if (r->kind == RenderItemKind::Table) return true;
+      if (block(r->kind)) open.insert(open.end(), r->children.begin(), r->children.end());
+    }
+    return false;
+  };
   for (GridItem& i : g.items) {
     const ElementId e = it(i.item).element;
     const CssProperties& p = css(e);
@@ -569,6 +586,17 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
       outer_max = r.preferred;
       outer_min = is_replaced_element(e) && !p.width.is_predefined() ? 0 : r.minimum;
+      // A table in a block item asks for less than its cells' own widths, which give way: the
+      // item's least width is what it takes laid out at no width at all.
+      if (!free && !it(i.item).width_stable && len_gt(outer_min, 0) && table_in_blocks(i.item)) {
+        const RenderItem& b = it(i.item);
+        ContainingBlockContext n = narrowed_context(
+            c, b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                   b.borders.left + b.borders.right);
+        n.outline_base = c.outline_width();
+        const Widths narrow = size_box(i.item, n, fmt, 0, 0);
+        outer_min = std::min(outer_min, len_min(narrow.preferred, narrow.minimum));
+      }
     } else {
       c.size_mode = 0;
       size_box(i.item, c, fmt, 0, 0);

@@ -656,6 +656,13 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;width:40px;grid-template-columns:auto 30%} #a{box-sizing:border-box;"
        "height:18px;padding:0 5% 0 0;aspect-ratio:2/1;justify-self:stretch}",
        {{"g", {0, 0, 40, 18}}, {"a", {0, 0, 36, 18}}, {"b", {36, 0, 12, 18}}}},
+      {"a table cell's own width is no minimum of the item that holds its table",
+       "<div id=g><div id=a><div id=t></div></div><div id=b><div id=u></div></div></div>",
+       "#g{display:grid;width:120px;grid-template-columns:minmax(10px,1fr) 3fr}"
+       " #a{justify-self:end} #t{display:table-cell;width:111px} #b{justify-self:start}"
+       " #u{display:table-cell;width:200px}",
+       {{"g", {0, 0, 120, 0}}, {"a", {0, 0, 30, 0}}, {"t", {0, 0, 30, 0}}, {"b", {30, 0, 90, 0}},
+        {"u", {30, 0, 90, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
