@@ -54,8 +54,7 @@ float grid_area_height(const GridRecord& g, int32_t row, int32_t span) {
   return g.row_lines[last] + g.rows[last].base - g.row_lines[static_cast<size_t>(row)];
 }
 
-// Whether an alignment value is normal (or auto), stretch, or one that places the box.
-bool normal_alignment(uint8_t a) { return a <= 1; }
+// Whether an alignment value is normal (or auto) or stretch, rather than one that places the box.
 bool stretch_alignment(uint8_t a) { return a <= 2; }
 
 // The content width an aspect ratio gives an item of an auto width (`r` holds its resolved
@@ -141,7 +140,7 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
         static_cast<FlexAlignItems>(a) != FlexAlignItems::Stretch) {
       const bool block_auto_margin =
           b.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined());
-      const bool fill = !stretched && normal_alignment(v) && !block_auto_margin &&
+      const bool fill = !stretched && stretch_alignment(v) && !block_auto_margin &&
                         p.height.is_predefined();
       const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
       if (const std::optional<float> r = ratio_width_from_height(p, b, area_height, fill)) {

@@ -663,6 +663,16 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #u{display:table-cell;width:200px}",
        {{"g", {0, 0, 120, 0}}, {"a", {0, 0, 30, 0}}, {"t", {0, 0, 30, 0}}, {"b", {30, 0, 90, 0}},
         {"u", {30, 0, 90, 0}}}},
+      // (The browser gives 229.3281, a whole 64th of a pixel.)
+      {"an item stretched by align-self in its rows and not across takes the width its aspect "
+       "ratio gives the rows' height",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div><div id=c></div></div>",
+       "#g{display:inline-grid;max-width:23px;grid-template-rows:minmax(auto,129px) 66px "
+       "minmax(20px,100px)} #a{margin:0 auto 0 28px;aspect-ratio:16/9;align-self:stretch}"
+       " #h{display:grid;grid-template-columns:auto 1fr} #b{justify-self:start;aspect-ratio:2/1;"
+       "align-self:stretch} #c{height:50px}",
+       {{"g", {0, 0, 23, 295}}, {"a", {28, 0, 229.333, 129}}, {"h", {0, 295, 500, 50}},
+        {"b", {0, 295, 100, 50}}, {"c", {100, 295, 400, 50}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
