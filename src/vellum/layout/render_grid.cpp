@@ -1070,9 +1070,11 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
         content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
       if (fixed(p.min_width))
         content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
-      i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;
-      // A scroll container's columns need not hold the width at all.
-      if (scrolls && i.min_width_auto) i.minimum_contribution = outlines;
+      // The minimum contribution is the content's only for an automatic minimum: a set
+      // min-width keeps its own (taken with the contributions), and a scroll container's
+      // columns need not hold the width at all.
+      i.min_content_width = i.max_content_width = content + outlines;
+      if (i.min_width_auto) i.minimum_contribution = scrolls ? outlines : content + outlines;
       any = true;
     }
     return any;

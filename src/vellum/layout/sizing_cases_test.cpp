@@ -673,6 +673,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "align-self:stretch} #c{height:50px}",
        {{"g", {0, 0, 23, 295}}, {"a", {28, 0, 229.333, 129}}, {"h", {0, 295, 500, 50}},
         {"b", {0, 295, 100, 50}}, {"c", {100, 295, 400, 50}}}},
+      {"a set min-width, not the width an aspect ratio takes from the rows, is an item's "
+       "minimum in its column",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:109px} #a{min-width:0;min-height:108px;aspect-ratio:2/1;"
+       "justify-self:center}",
+       {{"g", {0, 0, 109, 108}}, {"a", {-53.5, 0, 216, 108}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
