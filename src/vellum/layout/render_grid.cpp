@@ -1049,7 +1049,11 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
                          stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) &&
                          !(r.auto_margins &&
                            (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
-      const bool percentage_height = percentage_like(p.height);
+      // So do percentage limits of a set height.
+      const bool percentage_height =
+          percentage_like(p.height) ||
+          (!p.height.is_predefined() &&
+           (percentage_like(p.max_height) || percentage_like(p.min_height)));
       if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
           !(fills || percentage_height))
         continue;
@@ -1064,7 +1068,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       // minimum, which the width the ratio gives does not go below.
       const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
       float content = *width;
-      if (!scrolls && i.min_width_auto) content = std::max(content, i.content_min);
+      if (!scrolls && i.min_width_auto) {
+        // (Where the measured minimum is the width a set height gives, the content asks for
+        // no more.)
+        const std::optional<float> set = ratio_width_from_height(p, r, -1, false);
+        content = std::max(content, set && len_eq(*set, i.content_min) ? 0.0f : i.content_min);
+      }
       auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
       if (fixed(p.max_width))
         content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));

@@ -679,6 +679,17 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;width:109px} #a{min-width:0;min-height:108px;aspect-ratio:2/1;"
        "justify-self:center}",
        {{"g", {0, 0, 109, 108}}, {"a", {-53.5, 0, 216, 108}}}},
+      // (The browser gives 240.4063, 19.1719 and 143.8906, whole 64ths of a pixel.)
+      {"percentage limits of a set height give an item with an aspect ratio the width its rows "
+       "make in its columns",
+       "<div id=g><div id=a></div><div id=b></div></div><div id=h><div id=c></div></div>",
+       "#g{display:grid;height:198px;grid-template-rows:minmax(44px,75px) 2fr minmax(33px,0.5fr)}"
+       " #a{height:49px;max-height:65%;margin:0 0 0 auto;aspect-ratio:1/2} #b{height:106px;"
+       "grid-column:span 2} #h{display:grid;width:324px;grid-template-columns:3fr auto "
+       "minmax(0,1fr) auto} #c{width:50%;height:102px;min-height:95%;margin:auto 0 0% 27px;"
+       "padding:4px 10px 0 0;border-style:solid;aspect-ratio:2/1}",
+       {{"g", {0, 0, 500, 198}}, {"a", {240.412, 0, 19.175, 38.3438}}, {"b", {0, 59, 500, 106}},
+        {"h", {0, 198, 324, 112}}, {"c", {27, 198, 143.9, 116.391}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
