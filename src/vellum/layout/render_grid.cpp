@@ -54,6 +54,13 @@ float grid_area_height(const GridRecord& g, int32_t row, int32_t span) {
   return g.row_lines[last] + g.rows[last].base - g.row_lines[static_cast<size_t>(row)];
 }
 
+// Whether an item is a scroll container, whose automatic minimum size is none. A table is
+// none: overflow does not apply to it.
+bool scroll_container(const CssProperties& p, const RenderItem& r) {
+  return r.kind != RenderItemKind::Table && p.overflow != Overflow::Visible &&
+         p.overflow != Overflow::Clip;
+}
+
 // Whether an alignment value is normal (or auto) or stretch, rather than one that places the box.
 bool stretch_alignment(uint8_t a) { return a <= 2; }
 
@@ -142,7 +149,7 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
           b.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined());
       const bool fill = !stretched && stretch_alignment(v) && !block_auto_margin &&
                         p.height.is_predefined();
-      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      const bool scrolls = scroll_container(p, b);
       if (const std::optional<float> r = ratio_width_from_height(p, b, area_height, fill)) {
         // Its automatic minimum is its content's minimum, unless it scrolls. (The measured
         // minimum is the larger of that and the width a set height gives; where it is the
@@ -633,7 +640,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     };
     // A scroll container of an auto width keeps its content's minimum as its min-content
     // contribution (only its automatic minimum is none).
-    const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+    const bool scrolls = scroll_container(p, r);
     const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
     float own_max = content_sized ? i.content_max : content_limit(p.width);
     float own_min = content_sized ? i.content_min : own_max;
@@ -730,7 +737,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
         i.minimum_height = outer;
       else if (!p.min_height.is_predefined())
         i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
-      else if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip)
+      else if (scroll_container(p, d))
         i.minimum_height = outer;
       else
         i.content_minimum_height = true;
@@ -1066,7 +1073,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
                              (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
       // A scroll container's automatic minimum is none; another item's is its content's
       // minimum, which the width the ratio gives does not go below.
-      const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+      const bool scrolls = scroll_container(p, r);
       float content = *width;
       if (!scrolls && i.min_width_auto) {
         // (Where the measured minimum is the width a set height gives, the content asks for

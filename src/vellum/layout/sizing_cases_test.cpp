@@ -690,6 +690,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "padding:4px 10px 0 0;border-style:solid;aspect-ratio:2/1}",
        {{"g", {0, 0, 500, 198}}, {"a", {240.412, 0, 19.175, 38.3438}}, {"b", {0, 59, 500, 106}},
         {"h", {0, 198, 324, 112}}, {"c", {27, 198, 143.9, 116.391}}}},
+      {"a table item is no scroll container: its overflow keeps its content's minimum height",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;height:17px;align-content:end} #b{display:table;border-style:solid;"
+       "border-width:3px 0 10px 0;overflow:auto} #c{border-style:solid}",
+       {{"g", {0, 0, 500, 17}}, {"a", {0, -2, 500, 0}}, {"b", {0, -2, 500, 19}},
+        {"c", {0, 1, 500, 6}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
