@@ -155,8 +155,10 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
         // minimum is the larger of that and the width a set height gives; where it is the
         // latter, the content asks for no more.)
         const std::optional<float> set = ratio_width_from_height(p, b, -1, false);
+        // A height the item fills its area to (no height of its own) keeps no such minimum.
+        const bool own_height = !p.height.is_predefined();
         const float least = set && len_eq(*set, i.content_min) ? 0.0f : i.content_min;
-        content = p.min_width.is_predefined() && !scrolls ? std::max(*r, least) : *r;
+        content = p.min_width.is_predefined() && !scrolls && own_height ? std::max(*r, least) : *r;
       } else if (p.height.is_predefined() || percentage_like(p.height)) {
         content = ratio_held_width(p, b, content, area_height);
       }

@@ -696,6 +696,13 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "border-width:3px 0 10px 0;overflow:auto} #c{border-style:solid}",
        {{"g", {0, 0, 500, 17}}, {"a", {0, -2, 500, 0}}, {"b", {0, -2, 500, 19}},
         {"c", {0, 1, 500, 6}}}},
+      // (The browser gives 69.3281 and 38.9844, its width a whole 64th of a pixel.)
+      {"the width an aspect ratio gives from the height an item fills its area to keeps no "
+       "minimum of its content",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:inline-grid;grid-template-rows:39px 44px minmax(11px,95px);"
+       "justify-items:start} #a{aspect-ratio:16/9} #c{width:399px}",
+       {{"g", {0, 0, 399, 178}}, {"a", {0, 0, 69.3333, 39}}, {"c", {0, 0, 399, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
