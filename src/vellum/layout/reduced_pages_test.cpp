@@ -613,7 +613,8 @@ TEST(ReducedPages, ShrinkToFitIsAtLeastTheWidestAtomicInline) {
 }
 
 // An atomic inline's percentage margins and padding count as 0 in the widths its line asks
-// for: the box around it is sized without them, and they then resolve against that size.
+// for: the box around it is sized without them, and they then resolve against that size; its
+// percentage max-width resolves against the containing block, and its min-width still wins.
 TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
   const Case cases[] = {
       {"a cell around an inline block with 7% and 5px of padding is 5 wide",
@@ -632,13 +633,19 @@ TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
        "<div id=a style='float:left'><div style='display:inline-block;padding-left:10%;"
        "width:50px'></div><div style='display:inline-block;width:30px'></div></div>",
        "a", {0, 0, 80, 20}},
+      {"a min-width of 203px wins over a max-width of 20% around a 251px child",
+       "<div id=a style='display:inline-block;vertical-align:top;min-width:203px;"
+       "max-width:20%'><div style='width:251px'></div></div>",
+       "a", {0, 0, 203, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
 // An inline block's aspect ratio: a set height gives the width even with percentage margins,
 // and a border-box ratio of an auto height asks at least the width its vertical padding and
-// borders give through the ratio (as any box sized to fit does).
+// borders give through the ratio (as any box sized to fit does); of an auto height, the
+// max-height and min-height carry their limits to the widths an auto or percentage width asks
+// for.
 TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
   const Case cases[] = {
       {"height 190px with 2% margins gives width 142.5 through 3/4",
@@ -651,6 +658,27 @@ TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
       {"a float with 10px of padding is 40 wide through a border-box 2",
        "<div id=a style='float:left;aspect-ratio:2;padding:10px;box-sizing:border-box'></div>",
        "a", {0, 0, 40, 20}},
+      {"a 95% child of min-height 65px asks for 97.5 through 1.5",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='width:95%;"
+       "min-height:65px;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 97.5f, 65}},
+      {"a 90% border-box child with 3px borders asks for 9 through 1.5",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;width:90%;border:3px solid;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 9, 6}},
+      {"a 50% child of max-height 20px asks for at most 40 of its 100px content through 2",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='width:50%;"
+       "max-height:20px;aspect-ratio:2'><div style='width:100px'></div></div></div>",
+       "a", {0, 0, 40, 10}},
+      {"an inline flex container of max-height 18px asks for 18 through 1/1 past its content",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:"
+       "inline-flex;vertical-align:top;max-height:18px;padding:14px;aspect-ratio:1/1'><div "
+       "style='margin:0 30px 0 0'></div></div></div>",
+       "a", {0, 0, 46, 46}},
+      {"a grid of max-height 50px asks for 100 of its 140px columns through 2/1",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:grid;"
+       "max-height:50px;aspect-ratio:2/1;grid-template-columns:80px 60px'></div></div>",
+       "a", {0, 0, 100, 50}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
