@@ -764,7 +764,8 @@ TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
 // Aspect ratio in block flow: a set height (or a percentage of a definite one) held to its own
 // limits gives the width, which an auto min-width raises to the content's minimum; the height the
 // ratio gives is definite for the children's percentages, and content taller than it grows the
-// box only under an auto min-height. An absolute box's width from its insets gives its auto
+// box only under an auto min-height, without its last child's bottom margin (which is dropped,
+// as of a box whose height is set). An absolute box's width from its insets gives its auto
 // height likewise.
 TEST(ReducedPages, AspectRatioInBlockFlow) {
   const Case cases[] = {
@@ -804,6 +805,14 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
       {"an absolute box's width from its insets gives the height through 16/9",
        "<div id=a style='position:absolute;right:15%;left:22px;aspect-ratio:16/9'></div>",
        "a", {22, 0, 658, 370.125f}},
+      {"content over the ratio's height keeps its last child's 8px margin out of the flow",
+       "<div style='width:29px;aspect-ratio:4/3'><div style='height:51px;margin-bottom:8px'>"
+       "</div></div><div id=a></div>",
+       "a", {0, 51, 800, 0}},
+      {"and its -8px margin",
+       "<div style='width:29px;aspect-ratio:4/3'><div style='height:51px;margin-bottom:-8px'>"
+       "</div></div><div id=a></div>",
+       "a", {0, 51, 800, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

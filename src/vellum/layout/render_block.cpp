@@ -248,6 +248,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     render_box_content(id, s2, fmt, true, x, y);
     it(id).pos.width = width;
   }
+  // The height the ratio gives is the box's own even where taller content exceeds it: the last
+  // child's bottom margin does not collapse through the box (nor is it inside it).
+  if (content_exceeds_ratio && has_parent) {
+    RenderItem& r = it(id);
+    r.margins.bottom = own_margins.bottom;
+    r.bottom_negative = own_bottom_negative;
+  }
   // 9. Height: the content height, or 0 under size containment.
   const float content_height = it(id).pos.height;
   float height = size_contained ? 0 : content_height;
