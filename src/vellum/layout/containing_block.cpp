@@ -170,9 +170,10 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   if (!out.max_width.is(LengthKind::None)) out.max_width.value = less(out.max_width.value, bw);
   if (!out.min_height.is(LengthKind::None)) out.min_height.value = less(out.min_height.value, bh);
   if (!out.max_height.is(LengthKind::None)) out.max_height.value = less(out.max_height.value, bh);
-  // A definite height is the one its limits leave: the children's percentages take that.
+  // A definite height is the one its limits leave: the children's percentages take that (a
+  // border-box height below the padding and borders leaves a content box of 0).
   if (!out.height.is(LengthKind::Auto)) {
-    float h = out.height.value - bh;
+    float h = less(out.height.value, bh);
     if (!out.max_height.is(LengthKind::None)) h = std::min(h, out.max_height.value);
     if (!out.min_height.is(LengthKind::None)) h = std::max(h, out.min_height.value);
     out.height.value = h + bh;

@@ -142,7 +142,8 @@ TEST(ReducedPages, FormattingContextRootsKeepTheirChildrensMargins) {
 }
 
 // A border-box size or limit below the padding and borders leaves an empty content box: the
-// box is as wide or tall as its padding and borders.
+// box is as wide or tall as its padding and borders, and its children's percentages of the
+// height are of 0.
 TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
   const Case cases[] = {
       {"a 4px border-box width with 18px of padding is 18 wide",
@@ -156,6 +157,14 @@ TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
       {"a border-box max-height below the padding leaves the padding",
        "<div id=a style='box-sizing:border-box;height:4px;max-height:2px;padding:10px'></div>",
        "a", {0, 0, 800, 20}},
+      {"top 30% of a 2px border-box height with 3px borders moves nothing",
+       "<div style='height:100px'><div style='box-sizing:border-box;height:2px;"
+       "border:3px solid'><div id=a style='position:relative;top:30%'></div></div></div>",
+       "a", {3, 3, 794, 0}},
+      {"nor does bottom 30% under 10px of padding",
+       "<div style='height:100px'><div style='box-sizing:border-box;height:2px;"
+       "padding:10px 0 0'><div id=a style='position:relative;bottom:30%'></div></div></div>",
+       "a", {0, 10, 800, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
