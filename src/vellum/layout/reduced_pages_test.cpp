@@ -1679,7 +1679,8 @@ TEST(ReducedPages, AbsoluteInsetsThatCrossLeaveNoRoom) {
 
 // A positioned box that was block-level before it was taken out of flow has its static
 // position where a block after the line it sits in would go: at the start of that line's
-// bottom, once something is on the line; an inline-level one stays on the line.
+// bottom, once something is on the line; an inline-level one stays on the line, unless the
+// content before it overflows a line that may wrap.
 TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
   const std::string box = "<div style='font-size:16px;width:300px";
   const std::string ib = "<div style='display:inline-block;width:50px;height:10px'></div>";
@@ -1694,6 +1695,10 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
   const std::string c6 = box + ";text-indent:20px'>" + ib + abs + "'></div></div>";
   const std::string c7 = box + "'>" + ib + abs + ";display:flex'></div></div>";
   const std::string c8 = box + "'>" + ib + abs + ";top:3px'></div></div>";
+  const std::string wide = "<div style='display:inline-block;width:310px;height:10px'></div>";
+  const std::string c9 = box + "'>" + wide + abs + ";display:inline-block'></div></div>";
+  const std::string c10 =
+      box + ";white-space:nowrap'>" + wide + abs + ";display:inline-block'></div></div>";
   const Case cases[] = {
       {"a block after an inline block: below the line", c1.c_str(), "a", {0, 16, 5, 5}},
       {"an inline block after one: on the line", c2.c_str(), "a", {50, 0, 5, 5}},
@@ -1703,6 +1708,10 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
       {"the first line's indent leaves it at the start", c6.c_str(), "a", {0, 16, 5, 5}},
       {"a flex box is block-level too", c7.c_str(), "a", {0, 16, 5, 5}},
       {"a set top is of the containing block", c8.c_str(), "a", {0, 3, 5, 5}},
+      {"an inline block after a line's overflow starts the next line", c9.c_str(), "a",
+       {0, 16, 5, 5}},
+      {"on a line that may not wrap it stays after the overflow", c10.c_str(), "a",
+       {310, 0, 5, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

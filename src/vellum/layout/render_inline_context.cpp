@@ -585,8 +585,13 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
     if (!first && !state.lines.back().items.empty()) {
       LineBox& line = state.lines.back();
-      line.out_of_flow.push_back(
-          {item.box, line.items.size(), lbi_x(line.items.back()), !p.inline_out_of_flow, x});
+      // After content that overflows a line that may wrap, an inline-level box starts the
+      // next line, as a block-level one does.
+      const WhiteSpace ws = state.white_space;
+      const bool overflowing = ws != WhiteSpace::Nowrap && ws != WhiteSpace::Pre &&
+                               len_gt(line.width, line.right - line.left);
+      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back()),
+                                  !p.inline_out_of_flow || overflowing, x});
     }
     return;
   }
