@@ -774,7 +774,8 @@ TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
 // limits gives the width, which an auto min-width raises to the content's minimum; the height the
 // ratio gives is definite for the children's percentages, and content taller than it grows the
 // box only under an auto min-height, without its last child's bottom margin (which is dropped,
-// as of a box whose height is set). An absolute box's width from its insets gives its auto
+// as of a box whose height is set). A border-box ratio makes an auto width at least the width its
+// vertical padding and borders give. An absolute box's width from its insets gives its auto
 // height likewise.
 TEST(ReducedPages, AspectRatioInBlockFlow) {
   const Case cases[] = {
@@ -822,6 +823,14 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
        "<div style='width:29px;aspect-ratio:4/3'><div style='height:51px;margin-bottom:-8px'>"
        "</div></div><div id=a></div>",
        "a", {0, 51, 800, 0}},
+      {"18px of border-box padding make an auto width at least 36 through 2/1",
+       "<div style='width:20px'><div id=a style='box-sizing:border-box;padding:9px;"
+       "aspect-ratio:2/1'></div></div>",
+       "a", {0, 0, 36, 18}},
+      {"and 6px of borders 9 through 1.5 past a margin wider than the room",
+       "<div style='width:20px'><div id=a style='box-sizing:border-box;margin-left:25px;"
+       "border:3px solid;aspect-ratio:1.5'></div></div>",
+       "a", {25, 0, 9, 6}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

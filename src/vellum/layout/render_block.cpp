@@ -71,8 +71,10 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
-    if (!s.min_height.is(LengthKind::None))
-      ratio_min_width = {to_width(s.min_height.value), LengthKind::Absolute};
+    // Under a border-box ratio the least height is the vertical padding and borders.
+    const float least = to_width(s.min_height.is(LengthKind::None) ? 0.0f : s.min_height.value);
+    if (!s.min_height.is(LengthKind::None) || len_gt(least, 0))
+      ratio_min_width = {least, LengthKind::Absolute};
     if (!s.max_height.is(LengthKind::None))
       ratio_max_width = {to_width(s.max_height.value), LengthKind::Absolute};
   }
