@@ -143,7 +143,8 @@ TEST(ReducedPages, FormattingContextRootsKeepTheirChildrensMargins) {
 
 // A border-box size or limit below the padding and borders leaves an empty content box: the
 // box is as wide or tall as its padding and borders, and its children's percentages of the
-// height are of 0.
+// height are of 0. A border-box min-width is what the box asks for with its percentage padding
+// at 0.
 TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
   const Case cases[] = {
       {"a 4px border-box width with 18px of padding is 18 wide",
@@ -165,6 +166,10 @@ TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
        "<div style='height:100px'><div style='box-sizing:border-box;height:2px;"
        "padding:10px 0 0'><div id=a style='position:relative;bottom:30%'></div></div></div>",
        "a", {0, 10, 800, 0}},
+      {"a border-box min-width of 295px with 5% of padding asks for 295",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;min-width:295px;padding:0 5% 0 0'></div></div>",
+       "a", {0, 0, 295, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
