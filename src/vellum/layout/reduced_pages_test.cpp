@@ -440,7 +440,9 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
 // A percentage column widens its table's maximum width to what its percentage asks for; an
 // auto-width table inside an auto-width or percentage cell of another auto-width table asks
 // its container for no more than its columns' widths, yet its own width still widens. A
-// table's percentage min-width asks nothing of a container sizing itself to its content.
+// table's percentage min-width asks nothing of a container sizing itself to its content; a
+// fixed-layout table of a percentage width asks for all the width there is (held to its own
+// max-width).
 TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
   const Case cases[] = {
       {"a 15% column widens a table in a float",
@@ -472,6 +474,19 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "<div id=a style='position:absolute'><div></div><div style='display:table;"
        "min-width:25%'></div></div>",
        "a", {0, 0, 0, 0}},
+      {"a fixed-layout table of width 75% fills an inline block",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;table-layout:fixed'></div></div>",
+       "a", {0, 0, 800, 0}},
+      {"held to its max-width of 200px",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;max-width:200px;table-layout:fixed'></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"and a float beside nothing",
+       "<div id=a style='float:left'><div style='display:table;width:75%;"
+       "table-layout:fixed'><div style='display:table-cell'><div style='width:50px'></div>"
+       "</div></div></div>",
+       "a", {0, 0, 800, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

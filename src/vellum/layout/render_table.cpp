@@ -18,6 +18,10 @@ namespace vellum::layout {
 
 namespace {
 
+// The width a fixed-layout table of a percentage width asks of its container: more than any
+// container gives.
+constexpr float kFixedPercentTableWidth = 1000000.0f;
+
 // Whether a box's padding holds a percentage (or a calc() that may hold one).
 bool percentage_padding(const CssProperties& p) {
   return percentage_like(p.paddings.left) || percentage_like(p.paddings.right) ||
@@ -885,7 +889,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       fixed ? 0.0f
             : std::max(min_table, asked_spacing) + r.padding.left + r.padding.right +
                   r.borders.left + r.borders.right;
-  return {w + offsets, w + offsets};
+  // A fixed layout of a percentage width asks for all the width there is (held to a max-width
+  // of its own), as browsers let such a table fill its container.
+  float preferred = w;
+  if (fixed && percentage_like(p.width) && !self.width.is(LengthKind::Absolute) &&
+      !(p.aspect_ratio > 0)) {
+    preferred = std::max(kFixedPercentTableWidth, w);
+    if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
+        !self.max_width.is(LengthKind::None))
+      preferred = std::max(std::min(preferred, self.max_width.value), w);
+  }
+  return {preferred + offsets, w + offsets};
 }
 
 Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
