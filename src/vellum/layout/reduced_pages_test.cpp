@@ -442,7 +442,7 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
 // its container for no more than its columns' widths, yet its own width still widens. A
 // table's percentage min-width asks nothing of a container sizing itself to its content; a
 // fixed-layout table of a percentage width asks for all the width there is (held to its own
-// max-width).
+// max-width), and a percentage max-width does not hold what a table asks for.
 TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
   const Case cases[] = {
       {"a 15% column widens a table in a float",
@@ -487,6 +487,14 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "table-layout:fixed'><div style='display:table-cell'><div style='width:50px'></div>"
        "</div></div></div>",
        "a", {0, 0, 800, 0}},
+      {"a 365px table of max-width 60% asks a 269px box's inline block for 365",
+       "<div style='width:269px'><div id=a style='display:inline-block;vertical-align:top'>"
+       "<div style='display:table;width:365px;max-width:60%'></div></div></div>",
+       "a", {0, 0, 365, 0}},
+      {"a table of max-width 20% asks for its 300px cell",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "max-width:20%'><div style='display:table-cell;width:300px'></div></div></div>",
+       "a", {0, 0, 300, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

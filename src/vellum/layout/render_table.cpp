@@ -722,6 +722,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     min_table = std::max(min_table, table_width + h);
     max_table = std::max(max_table, table_width + h);
   }
+  // What the table asks of its container past a percentage max-width, which that container's
+  // width would resolve: its own set width, or its columns' maximum.
+  const float unheld_max = self.width.is(LengthKind::Absolute)
+                               ? std::max(self.content_width.value, min_table)
+                               : max_table;
   if (has_max) max_table = std::max(std::min(max_table, self.max_width.value), min_table);
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
@@ -891,7 +896,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                   r.borders.left + r.borders.right;
   // A fixed layout of a percentage width asks for all the width there is (held to a max-width
   // of its own), as browsers let such a table fill its container.
-  float preferred = w;
+  float preferred = w, minimum = w;
+  if (percentage_like(p.max_width) && !fixed) {
+    preferred = std::max(w, unheld_max);
+    if (self.width.is(LengthKind::Absolute)) minimum = preferred;
+  }
   if (fixed && percentage_like(p.width) && !self.width.is(LengthKind::Absolute) &&
       !(p.aspect_ratio > 0)) {
     preferred = std::max(kFixedPercentTableWidth, w);
@@ -899,7 +908,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
         !self.max_width.is(LengthKind::None))
       preferred = std::max(std::min(preferred, self.max_width.value), w);
   }
-  return {preferred + offsets, w + offsets};
+  return {preferred + offsets, minimum + offsets};
 }
 
 Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
