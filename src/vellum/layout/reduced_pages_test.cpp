@@ -442,7 +442,7 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
 // its container for no more than its columns' widths, yet its own width still widens. A
 // table's percentage min-width asks nothing of a container sizing itself to its content; a
 // fixed-layout table of a percentage width asks for all the width there is (held to its own
-// max-width), and a percentage max-width does not hold what a table asks for.
+// max-width), and percentage limits do not hold what a table asks for.
 TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
   const Case cases[] = {
       {"a 15% column widens a table in a float",
@@ -495,6 +495,10 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
        "max-width:20%'><div style='display:table-cell;width:300px'></div></div></div>",
        "a", {0, 0, 300, 0}},
+      {"a 178px table of min-width 75% asks for 178",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:178px;min-width:75%'><div style='display:table-cell'></div></div></div>",
+       "a", {0, 0, 178, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -722,11 +722,18 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     min_table = std::max(min_table, table_width + h);
     max_table = std::max(max_table, table_width + h);
   }
-  // What the table asks of its container past a percentage max-width, which that container's
-  // width would resolve: its own set width, or its columns' maximum.
-  const float unheld_max = self.width.is(LengthKind::Absolute)
-                               ? std::max(self.content_width.value, min_table)
-                               : max_table;
+  // What the table asks of its container past percentage limits, which that container's width
+  // would resolve: its own set width (held to its other limits, at least its columns' minimum),
+  // or its columns' maximum.
+  float unheld_max = max_table;
+  if (self.width.is(LengthKind::Absolute)) {
+    unheld_max = self.content_width.value;
+    if (!percentage_like(p.max_width) && !self.max_width.is(LengthKind::None))
+      unheld_max = std::min(unheld_max, self.max_width.value);
+    if (!percentage_like(p.min_width) && !self.min_width.is(LengthKind::None))
+      unheld_max = std::max(unheld_max, self.min_width.value);
+    unheld_max = std::max(unheld_max, min_table);
+  }
   if (has_max) max_table = std::max(std::min(max_table, self.max_width.value), min_table);
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
@@ -897,9 +904,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // A fixed layout of a percentage width asks for all the width there is (held to a max-width
   // of its own), as browsers let such a table fill its container.
   float preferred = w, minimum = w;
-  if (percentage_like(p.max_width) && !fixed) {
+  if (self.width.is(LengthKind::Absolute) &&
+      (percentage_like(p.max_width) || percentage_like(p.min_width))) {
+    preferred = minimum = unheld_max;
+  } else if (percentage_like(p.max_width) && !fixed) {
     preferred = std::max(w, unheld_max);
-    if (self.width.is(LengthKind::Absolute)) minimum = preferred;
   }
   if (fixed && percentage_like(p.width) && !self.width.is(LengthKind::Absolute) &&
       !(p.aspect_ratio > 0)) {
