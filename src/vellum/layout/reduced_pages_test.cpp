@@ -442,7 +442,8 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
 // its container for no more than its columns' widths, yet its own width still widens. A
 // table's percentage min-width asks nothing of a container sizing itself to its content; a
 // fixed-layout table of a percentage width asks for all the width there is (held to its own
-// max-width), and percentage limits do not hold what a table asks for.
+// max-width), percentage limits do not hold what a table asks for, and a percentage width asks
+// for what a set height gives through an aspect ratio.
 TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
   const Case cases[] = {
       {"a 15% column widens a table in a float",
@@ -499,6 +500,14 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
        "width:178px;min-width:75%'><div style='display:table-cell'></div></div></div>",
        "a", {0, 0, 178, 0}},
+      {"a table of width 89% asks for the 49.5 its 66px height gives through 3/4",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:89%;height:66px;aspect-ratio:3/4'></div></div>",
+       "a", {0, 0, 49.5f, 66}},
+      {"and with 5px of padding",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:89%;height:66px;padding:5px;aspect-ratio:3/4'></div></div>",
+       "a", {0, 0, 59.5f, 76}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
