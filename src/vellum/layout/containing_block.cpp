@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "base/small_vector.h"
+#include "vellum/layout/flex_line.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -284,10 +285,29 @@ float Layout::relative_flow_shift(RenderItemId parent, RenderItemId child) {
   const CssProperties& p = css(it(child).element);
   if (p.position != ElementPosition::Relative) return 0;
   const RenderItem& b = it(parent);
+  const CssProperties& bp = css(b.element);
   ContainingBlockContext c;
   c.width = c.content_width = {b.pos.width, LengthKind::Absolute};
-  c.height = {b.pos.height,
-              css(b.element).height.is_predefined() ? LengthKind::Auto : LengthKind::Absolute};
+  c.height = {b.pos.height, bp.height.is_predefined() ? LengthKind::Auto : LengthKind::Absolute};
+  // An auto height that an aspect ratio gives is definite: the height across the ratio from
+  // the width, which taller content may exceed, is the base (for a flex item only one that a
+  // row's cross axis does not stretch: another's is the size its line gives).
+  RenderItemId grand{};
+  bool sized_by_line = false;
+  if (live_parent(parent, grand) && is_flex_display(display(it(grand).element))) {
+    const CssProperties& gp = css(it(grand).element);
+    const int32_t align = bp.align_self != 0 ? bp.align_self : gp.align_items;
+    sized_by_line =
+        !is_row(gp.flex_direction) || flex_align_stretches(static_cast<uint32_t>(align));
+  }
+  if (c.height.is(LengthKind::Auto) && bp.aspect_ratio > 0 && !sized_by_line) {
+    const float bh = box_sizing_height(parent);
+    float h = clamp_px((b.pos.width + box_sizing_width(parent)) / bp.aspect_ratio - bh);
+    auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+    if (fixed(bp.max_height)) h = len_min(h, length_value(bp.max_height) - bh);
+    if (fixed(bp.min_height)) h = len_max(h, length_value(bp.min_height) - bh);
+    c.height = {std::max(h, 0.0f), LengthKind::Absolute};
+  }
   return relative_offset(p, c).second;
 }
 

@@ -1206,7 +1206,8 @@ TEST(ReducedPages, PercentagesInAStretchedGridItem) {
 }
 
 // A relative offset moves a box after the flow has placed it: the baselines of the boxes around
-// it are read where the flow put it, so a line holding them keeps its height.
+// it are read where the flow put it, so a line holding them keeps its height (a percentage
+// offset is of the height an aspect ratio gives its container).
 TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
   const Case cases[] = {
       {"an inline block whose child moves 51px down stays on a 16px line",
@@ -1233,6 +1234,11 @@ TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
        "</div><div id=a style='display:inline-grid'><div style='height:10px;position:relative;"
        "top:25px'></div></div></div>",
        "a", {10, 10, 0, 10}},
+      {"top 45% of the 1.125 a ratio of 16/9 gives moves no baseline under taller content",
+       "<div style='font-size:16px'><div style='display:inline-block;aspect-ratio:16/9'><div "
+       "style='display:grid;position:relative;top:45%'><div style='width:2px;height:87px'>"
+       "</div></div></div><div id=a></div></div>",
+       "a", {0, 90, 800, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
