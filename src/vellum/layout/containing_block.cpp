@@ -134,6 +134,14 @@ ContainingBlockContext Layout::calculate_containing_block_context(
       out.height = {0, LengthKind::Auto};
     } else if (!percent_of_indefinite(p.height)) {
       resolve_context_length(e, p.height, c.height.value, out.height);
+    } else if ((p.overflow == Overflow::Auto || p.overflow == Overflow::Scroll) && pp &&
+               pp->display == StyleDisplay::TableCell && !pp->height.is_predefined() &&
+               !percentage_like(pp->height) &&
+               p.display != StyleDisplay::InlineBlock && p.display != StyleDisplay::InlineFlex &&
+               p.display != StyleDisplay::InlineGrid && p.display != StyleDisplay::InlineTable) {
+      // A block-level scroll container's percentage of a cell of a set length, which the
+      // cell's row resolves once measured, asks nothing of the row's height.
+      out.height = {0, LengthKind::Absolute};
     }
     // 6. The root takes its outlines out of a definite size. A table's sizes are those of any
     // box, as browsers size tables: its margins stay outside them and its box sizing says

@@ -401,7 +401,8 @@ TEST(ReducedPages, PercentageColumns) {
 // A cell's rows are measured with its content's percentage heights auto; a cell with a set
 // height, or one that the rows of a table with a set height make taller than its content, then
 // lays its content out at its final height, which the percentages (heights, limits, offsets)
-// are of and which the row's baseline follows.
+// are of and which the row's baseline follows. A scroll container's percentage height of a
+// cell of a set height asks nothing of the row.
 TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
   const Case cases[] = {
       {"a min-height inside gives the row, 55% is of it",
@@ -433,6 +434,14 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div style='display:table-cell;height:100px'><div id=a style='display:inline-block;"
        "width:20px;min-height:50%'></div></div>",
        "a", {0, 0, 20, 50}},
+      {"a scroll container's 50% asks nothing of a 23px cell's row",
+       "<div style='display:table-cell;height:23px'><div id=a style='height:50%;overflow:auto'>"
+       "<div style='height:161px'></div></div></div>",
+       "a", {0, 0, 0, 11.5f}},
+      {"but its min-height of 30px",
+       "<div style='display:table-cell;height:23px'><div id=a style='height:50%;"
+       "min-height:30px;overflow:scroll'><div style='height:161px'></div></div></div>",
+       "a", {0, 0, 0, 30}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
