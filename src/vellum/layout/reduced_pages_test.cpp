@@ -1374,10 +1374,10 @@ TEST(ReducedPages, BorderBoxPercentPaddingWithinFixedLimits) {
 
 
 // A table without columns: a set width or minimum width makes the spacing at its two sides its
-// least width, rows or not; an automatic one leaves the spacing out, and takes it off a width
-// from an aspect ratio. An aspect ratio gives an auto height across the content width as if
-// that were the width box-sizing names, held to the maximum height, and definite for the
-// percentages of the cells' content.
+// least width, rows or not; an automatic one leaves the spacing out (though in a block's flow
+// the table asks for it, rows or not), and takes it off a width from an aspect ratio. An aspect
+// ratio gives an auto height across the content width as if that were the width box-sizing
+// names, held to the maximum height, and definite for the percentages of the cells' content.
 TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
   const Case cases[] = {
       {"a min-width of 0 keeps the spacing of a table with a row",
@@ -1406,6 +1406,14 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "<div style='display:table;height:65%;aspect-ratio:16/9;table-layout:fixed'><div "
        "style='display:table-cell'><div id=a style='width:360px;height:90%'></div></div></div>",
        "a", {0, 0, 360, 182.25f}},
+      {"a table with a row asks an inline block for its 3px spacing at both sides",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "border-spacing:3px 8px'><div style='display:table-row'></div></div></div>",
+       "a", {0, 0, 6, 0}},
+      {"and an absolute box",
+       "<div id=a style='position:absolute;border-spacing:3px 8px'><div style='display:table'>"
+       "<div style='display:table-row'></div></div></div>",
+       "a", {0, 0, 6, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
