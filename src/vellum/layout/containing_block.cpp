@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "base/small_vector.h"
+#include "vellum/layout/flex_line.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -133,6 +134,14 @@ ContainingBlockContext Layout::calculate_containing_block_context(
       out.height = {0, LengthKind::Auto};
     } else if (!percent_of_indefinite(p.height)) {
       resolve_context_length(e, p.height, c.height.value, out.height);
+    } else if ((p.overflow == Overflow::Auto || p.overflow == Overflow::Scroll) && pp &&
+               pp->display == StyleDisplay::TableCell && !pp->height.is_predefined() &&
+               !percentage_like(pp->height) &&
+               p.display != StyleDisplay::InlineBlock && p.display != StyleDisplay::InlineFlex &&
+               p.display != StyleDisplay::InlineGrid && p.display != StyleDisplay::InlineTable) {
+      // A block-level scroll container's percentage of a cell of a set length, which the
+      // cell's row resolves once measured, asks nothing of the row's height.
+      out.height = {0, LengthKind::Absolute};
     }
     // 6. The root takes its outlines out of a definite size. A table's sizes are those of any
     // box, as browsers size tables: its margins stay outside them and its box sizing says
@@ -170,9 +179,10 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   if (!out.max_width.is(LengthKind::None)) out.max_width.value = less(out.max_width.value, bw);
   if (!out.min_height.is(LengthKind::None)) out.min_height.value = less(out.min_height.value, bh);
   if (!out.max_height.is(LengthKind::None)) out.max_height.value = less(out.max_height.value, bh);
-  // A definite height is the one its limits leave: the children's percentages take that.
+  // A definite height is the one its limits leave: the children's percentages take that (a
+  // border-box height below the padding and borders leaves a content box of 0).
   if (!out.height.is(LengthKind::Auto)) {
-    float h = out.height.value - bh;
+    float h = less(out.height.value, bh);
     if (!out.max_height.is(LengthKind::None)) h = std::min(h, out.max_height.value);
     if (!out.min_height.is(LengthKind::None)) h = std::max(h, out.min_height.value);
     out.height.value = h + bh;
@@ -283,10 +293,29 @@ float Layout::relative_flow_shift(RenderItemId parent, RenderItemId child) {
   const CssProperties& p = css(it(child).element);
   if (p.position != ElementPosition::Relative) return 0;
   const RenderItem& b = it(parent);
+  const CssProperties& bp = css(b.element);
   ContainingBlockContext c;
   c.width = c.content_width = {b.pos.width, LengthKind::Absolute};
-  c.height = {b.pos.height,
-              css(b.element).height.is_predefined() ? LengthKind::Auto : LengthKind::Absolute};
+  c.height = {b.pos.height, bp.height.is_predefined() ? LengthKind::Auto : LengthKind::Absolute};
+  // An auto height that an aspect ratio gives is definite: the height across the ratio from
+  // the width, which taller content may exceed, is the base (for a flex item only one that a
+  // row's cross axis does not stretch: another's is the size its line gives).
+  RenderItemId grand{};
+  bool sized_by_line = false;
+  if (live_parent(parent, grand) && is_flex_display(display(it(grand).element))) {
+    const CssProperties& gp = css(it(grand).element);
+    const int32_t align = bp.align_self != 0 ? bp.align_self : gp.align_items;
+    sized_by_line =
+        !is_row(gp.flex_direction) || flex_align_stretches(static_cast<uint32_t>(align));
+  }
+  if (c.height.is(LengthKind::Auto) && bp.aspect_ratio > 0 && !sized_by_line) {
+    const float bh = box_sizing_height(parent);
+    float h = clamp_px((b.pos.width + box_sizing_width(parent)) / bp.aspect_ratio - bh);
+    auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+    if (fixed(bp.max_height)) h = len_min(h, length_value(bp.max_height) - bh);
+    if (fixed(bp.min_height)) h = len_max(h, length_value(bp.min_height) - bh);
+    c.height = {std::max(h, 0.0f), LengthKind::Absolute};
+  }
   return relative_offset(p, c).second;
 }
 

@@ -142,7 +142,9 @@ TEST(ReducedPages, FormattingContextRootsKeepTheirChildrensMargins) {
 }
 
 // A border-box size or limit below the padding and borders leaves an empty content box: the
-// box is as wide or tall as its padding and borders.
+// box is as wide or tall as its padding and borders, and its children's percentages of the
+// height are of 0. A border-box min-width is what the box asks for with its percentage padding
+// at 0.
 TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
   const Case cases[] = {
       {"a 4px border-box width with 18px of padding is 18 wide",
@@ -156,6 +158,18 @@ TEST(ReducedPages, BorderBoxSizesKeepPaddingAndBorders) {
       {"a border-box max-height below the padding leaves the padding",
        "<div id=a style='box-sizing:border-box;height:4px;max-height:2px;padding:10px'></div>",
        "a", {0, 0, 800, 20}},
+      {"top 30% of a 2px border-box height with 3px borders moves nothing",
+       "<div style='height:100px'><div style='box-sizing:border-box;height:2px;"
+       "border:3px solid'><div id=a style='position:relative;top:30%'></div></div></div>",
+       "a", {3, 3, 794, 0}},
+      {"nor does bottom 30% under 10px of padding",
+       "<div style='height:100px'><div style='box-sizing:border-box;height:2px;"
+       "padding:10px 0 0'><div id=a style='position:relative;bottom:30%'></div></div></div>",
+       "a", {0, 10, 800, 0}},
+      {"a border-box min-width of 295px with 5% of padding asks for 295",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;min-width:295px;padding:0 5% 0 0'></div></div>",
+       "a", {0, 0, 295, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -387,7 +401,8 @@ TEST(ReducedPages, PercentageColumns) {
 // A cell's rows are measured with its content's percentage heights auto; a cell with a set
 // height, or one that the rows of a table with a set height make taller than its content, then
 // lays its content out at its final height, which the percentages (heights, limits, offsets)
-// are of and which the row's baseline follows.
+// are of and which the row's baseline follows. A scroll container's percentage height of a
+// cell of a set height asks nothing of the row.
 TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
   const Case cases[] = {
       {"a min-height inside gives the row, 55% is of it",
@@ -419,6 +434,14 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div style='display:table-cell;height:100px'><div id=a style='display:inline-block;"
        "width:20px;min-height:50%'></div></div>",
        "a", {0, 0, 20, 50}},
+      {"a scroll container's 50% asks nothing of a 23px cell's row",
+       "<div style='display:table-cell;height:23px'><div id=a style='height:50%;overflow:auto'>"
+       "<div style='height:161px'></div></div></div>",
+       "a", {0, 0, 0, 11.5f}},
+      {"but its min-height of 30px",
+       "<div style='display:table-cell;height:23px'><div id=a style='height:50%;"
+       "min-height:30px;overflow:scroll'><div style='height:161px'></div></div></div>",
+       "a", {0, 0, 0, 30}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -426,7 +449,10 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
 // A percentage column widens its table's maximum width to what its percentage asks for; an
 // auto-width table inside an auto-width or percentage cell of another auto-width table asks
 // its container for no more than its columns' widths, yet its own width still widens. A
-// table's percentage min-width asks nothing of a container sizing itself to its content.
+// table's percentage min-width asks nothing of a container sizing itself to its content; a
+// fixed-layout table of a percentage width asks for all the width there is (held to its own
+// max-width), percentage limits do not hold what a table asks for, and a percentage width asks
+// for what a set height gives through an aspect ratio.
 TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
   const Case cases[] = {
       {"a 15% column widens a table in a float",
@@ -458,6 +484,39 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "<div id=a style='position:absolute'><div></div><div style='display:table;"
        "min-width:25%'></div></div>",
        "a", {0, 0, 0, 0}},
+      {"a fixed-layout table of width 75% fills an inline block",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;table-layout:fixed'></div></div>",
+       "a", {0, 0, 800, 0}},
+      {"held to its max-width of 200px",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;max-width:200px;table-layout:fixed'></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"and a float beside nothing",
+       "<div id=a style='float:left'><div style='display:table;width:75%;"
+       "table-layout:fixed'><div style='display:table-cell'><div style='width:50px'></div>"
+       "</div></div></div>",
+       "a", {0, 0, 800, 0}},
+      {"a 365px table of max-width 60% asks a 269px box's inline block for 365",
+       "<div style='width:269px'><div id=a style='display:inline-block;vertical-align:top'>"
+       "<div style='display:table;width:365px;max-width:60%'></div></div></div>",
+       "a", {0, 0, 365, 0}},
+      {"a table of max-width 20% asks for its 300px cell",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "max-width:20%'><div style='display:table-cell;width:300px'></div></div></div>",
+       "a", {0, 0, 300, 0}},
+      {"a 178px table of min-width 75% asks for 178",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:178px;min-width:75%'><div style='display:table-cell'></div></div></div>",
+       "a", {0, 0, 178, 0}},
+      {"a table of width 89% asks for the 49.5 its 66px height gives through 3/4",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:89%;height:66px;aspect-ratio:3/4'></div></div>",
+       "a", {0, 0, 49.5f, 66}},
+      {"and with 5px of padding",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:89%;height:66px;padding:5px;aspect-ratio:3/4'></div></div>",
+       "a", {0, 0, 59.5f, 76}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -613,7 +672,8 @@ TEST(ReducedPages, ShrinkToFitIsAtLeastTheWidestAtomicInline) {
 }
 
 // An atomic inline's percentage margins and padding count as 0 in the widths its line asks
-// for: the box around it is sized without them, and they then resolve against that size.
+// for: the box around it is sized without them, and they then resolve against that size; its
+// percentage max-width resolves against the containing block, and its min-width still wins.
 TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
   const Case cases[] = {
       {"a cell around an inline block with 7% and 5px of padding is 5 wide",
@@ -632,13 +692,19 @@ TEST(ReducedPages, AtomicInlinePercentagesLeaveIntrinsicWidths) {
        "<div id=a style='float:left'><div style='display:inline-block;padding-left:10%;"
        "width:50px'></div><div style='display:inline-block;width:30px'></div></div>",
        "a", {0, 0, 80, 20}},
+      {"a min-width of 203px wins over a max-width of 20% around a 251px child",
+       "<div id=a style='display:inline-block;vertical-align:top;min-width:203px;"
+       "max-width:20%'><div style='width:251px'></div></div>",
+       "a", {0, 0, 203, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
 // An inline block's aspect ratio: a set height gives the width even with percentage margins,
 // and a border-box ratio of an auto height asks at least the width its vertical padding and
-// borders give through the ratio (as any box sized to fit does).
+// borders give through the ratio (as any box sized to fit does); of an auto height, the
+// max-height and min-height carry their limits to the widths an auto or percentage width asks
+// for.
 TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
   const Case cases[] = {
       {"height 190px with 2% margins gives width 142.5 through 3/4",
@@ -651,6 +717,27 @@ TEST(ReducedPages, AspectRatioOfBoxesSizedToFit) {
       {"a float with 10px of padding is 40 wide through a border-box 2",
        "<div id=a style='float:left;aspect-ratio:2;padding:10px;box-sizing:border-box'></div>",
        "a", {0, 0, 40, 20}},
+      {"a 95% child of min-height 65px asks for 97.5 through 1.5",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='width:95%;"
+       "min-height:65px;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 97.5f, 65}},
+      {"a 90% border-box child with 3px borders asks for 9 through 1.5",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='box-sizing:"
+       "border-box;width:90%;border:3px solid;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 9, 6}},
+      {"a 50% child of max-height 20px asks for at most 40 of its 100px content through 2",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='width:50%;"
+       "max-height:20px;aspect-ratio:2'><div style='width:100px'></div></div></div>",
+       "a", {0, 0, 40, 10}},
+      {"an inline flex container of max-height 18px asks for 18 through 1/1 past its content",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:"
+       "inline-flex;vertical-align:top;max-height:18px;padding:14px;aspect-ratio:1/1'><div "
+       "style='margin:0 30px 0 0'></div></div></div>",
+       "a", {0, 0, 46, 46}},
+      {"a grid of max-height 50px asks for 100 of its 140px columns through 2/1",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:grid;"
+       "max-height:50px;aspect-ratio:2/1;grid-template-columns:80px 60px'></div></div>",
+       "a", {0, 0, 100, 50}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -736,7 +823,9 @@ TEST(ReducedPages, RowOfATableWithoutCellsSpansTheTable) {
 // Aspect ratio in block flow: a set height (or a percentage of a definite one) held to its own
 // limits gives the width, which an auto min-width raises to the content's minimum; the height the
 // ratio gives is definite for the children's percentages, and content taller than it grows the
-// box only under an auto min-height. An absolute box's width from its insets gives its auto
+// box only under an auto min-height, without its last child's bottom margin (which is dropped,
+// as of a box whose height is set). A border-box ratio makes an auto width at least the width its
+// vertical padding and borders give. An absolute box's width from its insets gives its auto
 // height likewise.
 TEST(ReducedPages, AspectRatioInBlockFlow) {
   const Case cases[] = {
@@ -776,6 +865,22 @@ TEST(ReducedPages, AspectRatioInBlockFlow) {
       {"an absolute box's width from its insets gives the height through 16/9",
        "<div id=a style='position:absolute;right:15%;left:22px;aspect-ratio:16/9'></div>",
        "a", {22, 0, 658, 370.125f}},
+      {"content over the ratio's height keeps its last child's 8px margin out of the flow",
+       "<div style='width:29px;aspect-ratio:4/3'><div style='height:51px;margin-bottom:8px'>"
+       "</div></div><div id=a></div>",
+       "a", {0, 51, 800, 0}},
+      {"and its -8px margin",
+       "<div style='width:29px;aspect-ratio:4/3'><div style='height:51px;margin-bottom:-8px'>"
+       "</div></div><div id=a></div>",
+       "a", {0, 51, 800, 0}},
+      {"18px of border-box padding make an auto width at least 36 through 2/1",
+       "<div style='width:20px'><div id=a style='box-sizing:border-box;padding:9px;"
+       "aspect-ratio:2/1'></div></div>",
+       "a", {0, 0, 36, 18}},
+      {"and 6px of borders 9 through 1.5 past a margin wider than the room",
+       "<div style='width:20px'><div id=a style='box-sizing:border-box;margin-left:25px;"
+       "border:3px solid;aspect-ratio:1.5'></div></div>",
+       "a", {25, 0, 9, 6}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1110,7 +1215,8 @@ TEST(ReducedPages, PercentagesInAStretchedGridItem) {
 }
 
 // A relative offset moves a box after the flow has placed it: the baselines of the boxes around
-// it are read where the flow put it, so a line holding them keeps its height.
+// it are read where the flow put it, so a line holding them keeps its height (a percentage
+// offset is of the height an aspect ratio gives its container).
 TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
   const Case cases[] = {
       {"an inline block whose child moves 51px down stays on a 16px line",
@@ -1137,6 +1243,11 @@ TEST(ReducedPages, RelativeOffsetsLeaveBaselines) {
        "</div><div id=a style='display:inline-grid'><div style='height:10px;position:relative;"
        "top:25px'></div></div></div>",
        "a", {10, 10, 0, 10}},
+      {"top 45% of the 1.125 a ratio of 16/9 gives moves no baseline under taller content",
+       "<div style='font-size:16px'><div style='display:inline-block;aspect-ratio:16/9'><div "
+       "style='display:grid;position:relative;top:45%'><div style='width:2px;height:87px'>"
+       "</div></div></div><div id=a></div></div>",
+       "a", {0, 90, 800, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1263,10 +1374,10 @@ TEST(ReducedPages, BorderBoxPercentPaddingWithinFixedLimits) {
 
 
 // A table without columns: a set width or minimum width makes the spacing at its two sides its
-// least width, rows or not; an automatic one leaves the spacing out, and takes it off a width
-// from an aspect ratio. An aspect ratio gives an auto height across the content width as if
-// that were the width box-sizing names, held to the maximum height, and definite for the
-// percentages of the cells' content.
+// least width, rows or not; an automatic one leaves the spacing out (though in a block's flow
+// the table asks for it, rows or not), and takes it off a width from an aspect ratio. An aspect
+// ratio gives an auto height across the content width as if that were the width box-sizing
+// names, held to the maximum height, and definite for the percentages of the cells' content.
 TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
   const Case cases[] = {
       {"a min-width of 0 keeps the spacing of a table with a row",
@@ -1295,6 +1406,14 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "<div style='display:table;height:65%;aspect-ratio:16/9;table-layout:fixed'><div "
        "style='display:table-cell'><div id=a style='width:360px;height:90%'></div></div></div>",
        "a", {0, 0, 360, 182.25f}},
+      {"a table with a row asks an inline block for its 3px spacing at both sides",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "border-spacing:3px 8px'><div style='display:table-row'></div></div></div>",
+       "a", {0, 0, 6, 0}},
+      {"and an absolute box",
+       "<div id=a style='position:absolute;border-spacing:3px 8px'><div style='display:table'>"
+       "<div style='display:table-row'></div></div></div>",
+       "a", {0, 0, 6, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1633,7 +1752,8 @@ TEST(ReducedPages, AbsoluteInsetsThatCrossLeaveNoRoom) {
 
 // A positioned box that was block-level before it was taken out of flow has its static
 // position where a block after the line it sits in would go: at the start of that line's
-// bottom, once something is on the line; an inline-level one stays on the line.
+// bottom, once something is on the line; an inline-level one stays on the line, unless the
+// content before it overflows a line that may wrap.
 TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
   const std::string box = "<div style='font-size:16px;width:300px";
   const std::string ib = "<div style='display:inline-block;width:50px;height:10px'></div>";
@@ -1648,6 +1768,10 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
   const std::string c6 = box + ";text-indent:20px'>" + ib + abs + "'></div></div>";
   const std::string c7 = box + "'>" + ib + abs + ";display:flex'></div></div>";
   const std::string c8 = box + "'>" + ib + abs + ";top:3px'></div></div>";
+  const std::string wide = "<div style='display:inline-block;width:310px;height:10px'></div>";
+  const std::string c9 = box + "'>" + wide + abs + ";display:inline-block'></div></div>";
+  const std::string c10 =
+      box + ";white-space:nowrap'>" + wide + abs + ";display:inline-block'></div></div>";
   const Case cases[] = {
       {"a block after an inline block: below the line", c1.c_str(), "a", {0, 16, 5, 5}},
       {"an inline block after one: on the line", c2.c_str(), "a", {50, 0, 5, 5}},
@@ -1657,6 +1781,10 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterInlineContent) {
       {"the first line's indent leaves it at the start", c6.c_str(), "a", {0, 16, 5, 5}},
       {"a flex box is block-level too", c7.c_str(), "a", {0, 16, 5, 5}},
       {"a set top is of the containing block", c8.c_str(), "a", {0, 3, 5, 5}},
+      {"an inline block after a line's overflow starts the next line", c9.c_str(), "a",
+       {0, 16, 5, 5}},
+      {"on a line that may not wrap it stays after the overflow", c10.c_str(), "a",
+       {310, 0, 5, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

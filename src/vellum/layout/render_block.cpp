@@ -71,10 +71,25 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
-    if (!s.min_height.is(LengthKind::None))
-      ratio_min_width = {to_width(s.min_height.value), LengthKind::Absolute};
+    // Under a border-box ratio the least height is the vertical padding and borders.
+    const float least = to_width(s.min_height.is(LengthKind::None) ? 0.0f : s.min_height.value);
+    if (!s.min_height.is(LengthKind::None) || len_gt(least, 0))
+      ratio_min_width = {least, LengthKind::Absolute};
     if (!s.max_height.is(LengthKind::None))
       ratio_max_width = {to_width(s.max_height.value), LengthKind::Absolute};
+  }
+  // What an auto height's max-height and min-height carry through the ratio to the widths the
+  // box asks for (-1: nothing): under a border-box ratio the least is at least the vertical
+  // padding and borders'.
+  float asked_max_width = -1, asked_min_width = -1;
+  if (ratio && s.height.is(LengthKind::Auto)) {
+    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+    auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
+    if (!s.max_height.is(LengthKind::None))
+      asked_max_width = std::max(to_width(s.max_height.value), 0.0f);
+    const float least =
+        to_width(s.min_height.is(LengthKind::None) ? 0.0f : std::max(s.min_height.value, 0.0f));
+    if (len_gt(least, 0)) asked_min_width = least;
   }
   auto hold_width = [&](float w) {
     if (!ratio_max_width.is(LengthKind::None)) w = len_min(w, ratio_max_width.value);
@@ -235,6 +250,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     render_box_content(id, s2, fmt, true, x, y);
     it(id).pos.width = width;
   }
+  // The height the ratio gives is the box's own even where taller content exceeds it: the last
+  // child's bottom margin does not collapse through the box (nor is it inside it).
+  if (content_exceeds_ratio && has_parent) {
+    RenderItem& r = it(id);
+    r.margins.bottom = own_margins.bottom;
+    r.bottom_negative = own_bottom_negative;
+  }
   // 9. Height: the content height, or 0 under size containment.
   const float content_height = it(id).pos.height;
   float height = size_contained ? 0 : content_height;
@@ -323,19 +345,17 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       out.preferred = out.minimum = w + offsets;
     }
   }
-  // A border-box aspect ratio of an auto height gives the box at least the width of its
-  // vertical padding and borders through the ratio.
-  if (ratio && auto_width && s.height.is(LengthKind::Auto) && p.box_sizing == BoxSizing::BorderBox) {
-    const float w = clamp_px(box_sizing_height(id) * p.aspect_ratio) - box_sizing_width(id);
-    if (len_gt(w, 0)) {
-      out.preferred = len_max(out.preferred, w + offsets);
-      out.minimum = len_max(out.minimum, w + offsets);
+  // An auto width, or a percentage one (which contributes as auto), asks for at most the width
+  // the max-height carries through the ratio and at least the min-height's, which wins.
+  if (auto_width || percent_width) {
+    if (asked_max_width >= 0) {
+      out.preferred = len_min(out.preferred, asked_max_width + offsets);
+      out.minimum = len_min(out.minimum, asked_max_width + offsets);
     }
-  }
-  // The width a min-height carries to an auto width through the ratio is one the box asks for.
-  if (auto_width && !ratio_min_width.is(LengthKind::None)) {
-    out.preferred = len_max(out.preferred, ratio_min_width.value + offsets);
-    out.minimum = len_max(out.minimum, ratio_min_width.value + offsets);
+    if (asked_min_width >= 0) {
+      out.preferred = len_max(out.preferred, asked_min_width + offsets);
+      out.minimum = len_max(out.minimum, asked_min_width + offsets);
+    }
   }
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).

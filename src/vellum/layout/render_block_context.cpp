@@ -199,8 +199,22 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   // Percentages of the width count as 0 in the widths the content asks for (they resolve
   // against the width that those widths give).
   const float percentages = percentage_outlines_width(child);
-  out.preferred = len_max(state.preferred, counted - percentages);
-  out.minimum = len_max(state.minimum, w.minimum - percentages);
+  float asked = counted - percentages, asked_minimum = w.minimum - percentages;
+  // A border-box min-width holds the padding: with its percentages at 0 the box still asks
+  // for the min-width.
+  const CssProperties& chp = css(ce);
+  if (chp.box_sizing == BoxSizing::BorderBox && !chp.min_width.is_predefined() &&
+      !percentage_like(chp.min_width) && len_gt(percentages, 0)) {
+    const RenderItem& k = it(child);
+    float fixed_margins = 0;
+    if (!percentage_like(chp.margins.left)) fixed_margins += k.margins.left;
+    if (!percentage_like(chp.margins.right)) fixed_margins += k.margins.right;
+    const float least = resolve_length(chp.min_width, 0) + fixed_margins;
+    asked = len_max(asked, least);
+    asked_minimum = len_max(asked_minimum, least);
+  }
+  out.preferred = len_max(state.preferred, asked);
+  out.minimum = len_max(state.minimum, asked_minimum);
   out.is_first = false;
   // A fieldset's rendered legend stands apart from the fieldset's content: the margin below
   // it (which carries the fieldset's top padding) does not collapse with the margins after it.

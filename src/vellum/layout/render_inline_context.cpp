@@ -66,14 +66,16 @@ void Layout::shrink_atomic_inline(RenderItemId id, const ContainingBlockContext&
     return;
   }
   // 2. Percentages stay those of the containing block: its margins, padding and borders as
-  // the first render resolved them, and its width limits against the containing block.
+  // the first render resolved them, and its width limits against the containing block (the
+  // min-width, percentage or not, applied last).
   const RenderItem& r = it(id);
   const float outlines = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                          r.borders.left + r.borders.right;
   const float sizing = box_sizing_width(id), base = context.width.value;
   if (percentage_like(p.max_width))
     target = len_min(target, resolve_length(p.max_width, base) - sizing + outlines);
-  if (percentage_like(p.min_width))
+  // A min-width of any kind wins over the max-width.
+  if (!p.min_width.is_predefined())
     target = len_max(target, resolve_length(p.min_width, base) - sizing + outlines);
   ContainingBlockContext c = context;
   c.width = c.content_width = {target - render_offset_width(id), LengthKind::Absolute};
@@ -583,8 +585,13 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
     if (!first && !state.lines.back().items.empty()) {
       LineBox& line = state.lines.back();
-      line.out_of_flow.push_back(
-          {item.box, line.items.size(), lbi_x(line.items.back()), !p.inline_out_of_flow, x});
+      // After content that overflows a line that may wrap, an inline-level box starts the
+      // next line, as a block-level one does.
+      const WhiteSpace ws = state.white_space;
+      const bool overflowing = ws != WhiteSpace::Nowrap && ws != WhiteSpace::Pre &&
+                               len_gt(line.width, line.right - line.left);
+      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back()),
+                                  !p.inline_out_of_flow || overflowing, x});
     }
     return;
   }

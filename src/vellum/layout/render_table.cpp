@@ -18,6 +18,10 @@ namespace vellum::layout {
 
 namespace {
 
+// The width a fixed-layout table of a percentage width asks of its container: more than any
+// container gives.
+constexpr float kFixedPercentTableWidth = 1000000.0f;
+
 // Whether a box's padding holds a percentage (or a calc() that may hold one).
 bool percentage_padding(const CssProperties& p) {
   return percentage_like(p.paddings.left) || percentage_like(p.paddings.right) ||
@@ -581,8 +585,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // though an automatic width and minimum width leave it out of its own.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
   const float empty_spacing = cols == 0 ? 2 * sx : 0;
-  // What a table without cells asks of its container: the spacing when it has no rows either.
-  const float asked_spacing = rows == 0 ? empty_spacing : 0;
+  // What a table without cells asks of its container: the spacing when it has no rows either,
+  // or, in a block's flow, rows or not.
+  const float asked_spacing = rows == 0 || !is_flex_item(id) ? empty_spacing : 0;
   // 4. Fixed layout: a set width and table-layout fixed (a width its container imposes, or one
   // from an aspect ratio, is not set: such a table lays out automatically).
   const bool fixed = !p.width.is_predefined() && !self.width.is(LengthKind::Auto) &&
@@ -717,6 +722,18 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if (raised && !percent_min) {
     min_table = std::max(min_table, table_width + h);
     max_table = std::max(max_table, table_width + h);
+  }
+  // What the table asks of its container past percentage limits, which that container's width
+  // would resolve: its own set width (held to its other limits, at least its columns' minimum),
+  // or its columns' maximum.
+  float unheld_max = max_table;
+  if (self.width.is(LengthKind::Absolute)) {
+    unheld_max = self.content_width.value;
+    if (!percentage_like(p.max_width) && !self.max_width.is(LengthKind::None))
+      unheld_max = std::min(unheld_max, self.max_width.value);
+    if (!percentage_like(p.min_width) && !self.min_width.is(LengthKind::None))
+      unheld_max = std::max(unheld_max, self.min_width.value);
+    unheld_max = std::max(unheld_max, min_table);
   }
   if (has_max) max_table = std::max(std::min(max_table, self.max_width.value), min_table);
   const float wt = table_width + h;
@@ -885,7 +902,29 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       fixed ? 0.0f
             : std::max(min_table, asked_spacing) + r.padding.left + r.padding.right +
                   r.borders.left + r.borders.right;
-  return {w + offsets, w + offsets};
+  // A fixed layout of a percentage width asks for all the width there is (held to a max-width
+  // of its own), as browsers let such a table fill its container.
+  float preferred = w, minimum = w;
+  if (self.width.is(LengthKind::Absolute) &&
+      (percentage_like(p.max_width) || percentage_like(p.min_width))) {
+    preferred = minimum = unheld_max;
+  } else if (percentage_like(p.max_width) && !fixed) {
+    preferred = std::max(w, unheld_max);
+  }
+  // A percentage width asks, as an auto one would, for the width a set height gives through an
+  // aspect ratio (at least the columns' minimum).
+  if (percentage_like(p.width)) {
+    if (const std::optional<float> transferred = aspect_ratio_width(id, true))
+      preferred = minimum = std::max(*transferred, min_table);
+  }
+  if (fixed && percentage_like(p.width) && !self.width.is(LengthKind::Absolute) &&
+      !(p.aspect_ratio > 0)) {
+    preferred = std::max(kFixedPercentTableWidth, w);
+    if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
+        !self.max_width.is(LengthKind::None))
+      preferred = std::max(std::min(preferred, self.max_width.value), w);
+  }
+  return {preferred + offsets, minimum + offsets};
 }
 
 Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
