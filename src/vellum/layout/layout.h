@@ -499,8 +499,8 @@ class Layout {
   // A copy of a context whose width is w, keeping the difference to its content width.
   static ContainingBlockContext narrowed_context(const ContainingBlockContext& c, float w);
   // The context measuring a line lays an item out in (its sized width, and height in a column).
-  static ContainingBlockContext flex_line_context(const FlexItem& item,
-                                                  const ContainingBlockContext& context);
+  ContainingBlockContext flex_line_context(const FlexItem& item,
+                                           const ContainingBlockContext& context);
   float render_offset_width(RenderItemId id);
   float render_offset_height(RenderItemId id);
 

@@ -283,6 +283,38 @@ TEST(ReducedPages, TablesWithoutRowsKeepTheirSpacing) {
       {"out of flow, the spacing is the width",
        "<div id=a style='display:table;position:absolute;border-spacing:5px'></div>", "a",
        {0, 0, 10, 0}},
+      {"stretched across a narrower grid column, the spacing is the width",
+       "<div style='display:grid;grid-template-columns:2px'><div id=a style='display:table;"
+       "border-spacing:8px'></div></div>",
+       "a", {0, 0, 16, 0}},
+      {"stretched across a narrower column flex box, the spacing is the width",
+       "<div style='display:flex;flex-direction:column;width:2px'><div id=a "
+       "style='display:table;border-spacing:8px'></div></div>",
+       "a", {0, 0, 16, 0}},
+      {"a flex item held to no width keeps the spacing",
+       "<div style='display:flex'><div id=a style='display:table;max-width:0;"
+       "border-spacing:4px'></div></div>",
+       "a", {0, 0, 8, 0}},
+      {"a grid item not stretched takes none of it",
+       "<div style='display:grid;justify-items:start'><div id=a style='display:table;"
+       "border-spacing:8px'></div></div>",
+       "a", {0, 0, 0, 0}},
+      {"nor one placed at the end, nor its padding",
+       "<div style='display:grid;justify-items:end'><div id=a style='display:table;"
+       "padding:0 5px;border-spacing:8px'></div></div>",
+       "a", {790, 0, 10, 0}},
+      {"a grid item with an auto margin takes none of it",
+       "<div style='display:grid'><div id=a style='display:table;margin-left:auto;"
+       "border-spacing:1px 7px'></div></div>",
+       "a", {800, 0, 0, 0}},
+      {"a column flex item aligned at the start takes none of it",
+       "<div style='display:flex;flex-direction:column;align-items:flex-start'><div id=a "
+       "style='display:table;border-spacing:10px'></div></div>",
+       "a", {0, 0, 0, 0}},
+      {"a grid item's width from a set height and a ratio stays",
+       "<div style='display:grid'><div id=a style='display:table;height:185px;"
+       "aspect-ratio:2/1;justify-self:end'></div></div>",
+       "a", {430, 0, 370, 185}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

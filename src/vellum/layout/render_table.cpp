@@ -685,11 +685,16 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
-    // The spacing is the least width; an open width keeps what its container imposes, and
-    // one from an aspect ratio loses the spacing.
+    // The spacing is the least width, also of an open width its container imposes, unless
+    // that stands for the table's fit-content width (none, but for a width an aspect ratio
+    // gives from a set height); an open width from an aspect ratio loses the spacing.
+    const bool ratio_width = ratio && !self.height.is(LengthKind::Auto);
     if (!open_width) table_width = std::max(table_width, empty_spacing);
+    else if ((containing.size_mode & kFitWidth) && !ratio_width) table_width = 0;
     else if (auto_width && !self.width.is(LengthKind::Auto))
       table_width = std::max(table_width - empty_spacing, 0.0f);
+    else if (containing.size_mode & kExactWidth)
+      table_width = std::max(table_width, empty_spacing);
     if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
     min_table = std::max(min_table, asked_spacing);
