@@ -1989,5 +1989,43 @@ TEST(ReducedPages, TableItemsAskForTheirColumnsMinimum) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// The fixed table layout: a cell's length width is held to a smaller length max-width and its
+// percentage padding counts as 0; percentage columns keep their shares where the table has room
+// (its length columns share the rest in proportion) and give way to the length columns where it
+// has none, down to nothing of their padding.
+TEST(ReducedPages, FixedLayoutColumnShares) {
+  const Case cases[] = {
+      {"a percentage column squeezed out by a wider length column",
+       "<div style='display:table;width:83px;table-layout:fixed'><div style='display:table-cell;"
+       "width:250px'></div><div id=a style='display:table-cell;width:50%;padding-left:10px'>"
+       "</div></div>",
+       "a", {250, 0, 0, 0}},
+      {"a percentage column left less than its padding",
+       "<div style='display:table;width:255px;table-layout:fixed'><div style='display:table-cell;"
+       "width:250px'></div><div id=a style='display:table-cell;width:50%;padding-left:10px'>"
+       "</div></div>",
+       "a", {250, 0, 5, 0}},
+      {"a cell's max-width holds its width",
+       "<div id=a style='display:table;width:100px;table-layout:fixed'><div "
+       "style='display:table-cell;width:300px;max-width:121px'></div></div>",
+       "a", {0, 0, 121, 0}},
+      {"a cell's percentage padding counts as 0",
+       "<div id=a style='display:table;width:80%;max-width:144px;table-layout:fixed'><div "
+       "style='display:table-cell;width:140px;padding:0 10%'></div></div>",
+       "a", {0, 0, 144, 0}},
+      {"length columns share the room in proportion",
+       "<div style='display:table;width:300px;table-layout:fixed'><div style='display:table-cell;"
+       "width:100px;max-width:50px'></div><div id=a style='display:table-cell;width:100px'>"
+       "</div></div>",
+       "a", {100, 0, 200, 0}},
+      {"a percentage column keeps its share beside a length column",
+       "<div style='display:table;width:200px;table-layout:fixed'><div style='display:table-cell;"
+       "width:50%;padding-left:10px'></div><div id=a style='display:table-cell;width:50px'>"
+       "</div></div>",
+       "a", {110, 0, 90, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

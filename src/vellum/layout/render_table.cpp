@@ -930,7 +930,8 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       const CssProperties& cp = css(it(*cell.cell_box).element);
       if (cp.specified_width.is_predefined()) continue;
       g.columns[c].css_width = cp.specified_width;
-      calc_outlines(*cell.cell_box, self.width.value);
+      // A percentage padding counts as 0 (it is of the table's width, which the columns make).
+      calc_outlines(*cell.cell_box, has_percentage_padding(*cell.cell_box) ? 0 : self.width.value);
       const float offsets =
           cp.box_sizing == BoxSizing::ContentBox ? offset_width(*cell.cell_box) : 0;
       // A percentage column keeps the cell's padding and borders, added to its share.
@@ -938,7 +939,13 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         g.columns[c].max_width = offsets;
         continue;
       }
-      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) + offsets;
+      // A length width is held to a smaller length max-width.
+      float w = width_value(cp.specified_width, self.width.value);
+      const CssLength& mw = cp.max_width;
+      if (!mw.is_predefined() && mw.units() != CssUnits::Percentage &&
+          mw.units() != CssUnits::Calc && cp.specified_width.units() != CssUnits::Calc)
+        w = std::min(w, width_value(mw, self.width.value));
+      g.columns[c].max_width = w + offsets;
     }
     return reads;
   }
