@@ -2023,6 +2023,17 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
        "width:50%;padding-left:10px'></div><div id=a style='display:table-cell;width:50px'>"
        "</div></div>",
        "a", {110, 0, 90, 0}},
+      {"a grid sizes its column to a table's length columns past its width",
+       "<div style='display:grid;justify-content:center'><div id=a style='display:table;"
+       "width:181px;table-layout:fixed'><div style='display:table-cell;width:396px'></div>"
+       "</div></div>",
+       "a", {202, 0, 396, 0}},
+      {"with the spacing and padding, a percentage column giving way",
+       "<div style='display:grid;grid-template-columns:auto auto;justify-content:start'><div "
+       "style='display:table;width:50px;table-layout:fixed;border-spacing:5px;padding:3px'><div "
+       "style='display:table-cell;width:100px'></div><div style='display:table-cell;width:20%;"
+       "padding-left:7px'></div></div><div id=a style='height:5px'></div></div>",
+       "a", {121, 0, 0, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -885,11 +885,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
   records(id).table_pass.least_width = (narrows ? std::min(min_table, w) : w) + offsets;
-  // A fixed layout's width is its own, whatever its columns hold.
+  // A fixed layout is at least as wide as its length columns with the spacing (its percentage
+  // columns give way).
+  float least = std::max(min_table, asked_spacing);
+  if (fixed) {
+    least = h;
+    for (const TableColumn& c : g.columns)
+      if (c.css_width && c.css_width->units() != CssUnits::Percentage)
+        least += std::max(finite_or_zero(c.max_width), 0.0f);
+  }
   records(id).table_pass.min_content_width =
-      fixed ? 0.0f
-            : std::max(min_table, asked_spacing) + r.padding.left + r.padding.right +
-                  r.borders.left + r.borders.right;
+      least + r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   return {w + offsets, w + offsets};
 }
 
