@@ -451,6 +451,28 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div style='display:table-cell;height:100px'><div id=a style='display:inline-block;"
        "width:20px;min-height:50%'></div></div>",
        "a", {0, 0, 20, 50}},
+      {"a table's percentage height of nothing still makes its rows' height one",
+       "<div style='display:table;height:50%'><div style='display:table-row;height:42px'><div "
+       "id=a style='height:55%'></div></div></div>",
+       "a", {0, 0, 0, 23.094f}},
+      {"a height from the table's aspect ratio makes none",
+       "<div style='display:table;width:100px;aspect-ratio:1'><div style='display:table-cell'>"
+       "<div id=a style='height:50%;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 0}},
+      {"nor does a sibling cell's height",
+       "<div style='display:table'><div style='display:table-cell;height:65px'></div><div "
+       "style='display:table-cell'><div id=a style='height:44%;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 0}},
+      {"nor a height a flex container stretches the table to",
+       "<div style='display:flex;height:100px'><div style='display:table'><div "
+       "style='display:table-cell'><div id=a style='height:50%;width:5px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 5, 0}},
+      {"nor one a grid stretches it to",
+       "<div style='display:grid;height:100px'><div style='display:table'><div "
+       "style='display:table-cell'><div id=a style='height:50%;width:5px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 5, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -731,7 +731,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float v = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height: the set height, less the borders and padding of a border-box table.
   float b = 0;
-  bool ratio_height = false;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
   // An auto height with an aspect ratio: the used width across the ratio, held to the maximum
@@ -746,7 +745,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (!self.max_height.is(LengthKind::None) && len_gt(rh, self.max_height.value))
       rh = self.max_height.value;
     if (len_gt(rh, b)) b = rh;
-    ratio_height = len_gt(b, 0);
   }
   // 12. The minimum height.
   // A percentage of a height that depends on the content is none, as for any box; the
@@ -780,8 +778,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
             : row_target;
     g.calc_rows_height(shared, shared + inner, row_sy);
     g.calc_vertical_positions(row_sy);
-    // A height from the aspect ratio is as definite as a set one.
-    const bool table_height = !self.height.is(LengthKind::Auto) || ratio_height;
+    // The table's own height counts, even a percentage that resolves to none; a height from
+    // its aspect ratio or its container (a stretched flex or grid item) does not.
+    const bool table_height = !p.height.is_predefined();
     table_render_cells_at_rows(g, self, fmt, wt, table_height, spans);
     table_render_cells_at_columns(g, self, fmt, wt, std::max(wt - 2 * sx, 0.0f));
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
