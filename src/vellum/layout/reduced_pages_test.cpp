@@ -473,6 +473,14 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "style='display:table-cell'><div id=a style='height:50%;width:5px'></div></div></div>"
        "</div>",
        "a", {0, 0, 5, 0}},
+      {"a cell's widths take a 100% height through a ratio",
+       "<div id=a style='display:table-cell;height:42px'><div style='height:100%;"
+       "aspect-ratio:1/2;overflow:scroll'></div></div>",
+       "a", {0, 0, 21, 42}},
+      {"and a 31% min-height over a smaller max-height",
+       "<div id=a style='display:table-cell;height:86px'><div style='min-height:31%;"
+       "max-height:16px;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 39.984f, 86}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -910,10 +910,24 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   };
   // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
   // they make).
-  auto derived = [&](float w, bool percent_padding) {
+  // A cell's own length height is what its content's percentages of height are of while its
+  // widths are measured (an aspect ratio turns them into widths).
+  auto derived = [&](float w, bool percent_padding, RenderItemId box) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
     if (percent_padding) c.outline_base = 0;
+    const CssProperties& cp = css(it(box).element);
+    if (!cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage &&
+        cp.height.units() != CssUnits::Calc) {
+      const float v = length_value(cp.height);
+      if (std::isfinite(v) && len_gt(v, 0)) {
+        const RenderItem& b = it(box);
+        const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
+        c.height = {std::min(v + (cp.box_sizing == BoxSizing::BorderBox ? 0 : pv), kMaxCellHeight),
+                    LengthKind::Absolute};
+        c.size_mode = kExactHeight;
+      }
+    }
     return c;
   };
   if (fixed) {
@@ -961,7 +975,8 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
       const ContainingBlockContext c =
-          derived(self.content_width.value - h, has_percentage_padding(*cell.cell_box));
+          derived(self.content_width.value - h, has_percentage_padding(*cell.cell_box),
+                  *cell.cell_box);
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       // A width-free measurement stands for every width, except in check mode, which answers
@@ -982,7 +997,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       if (percent_padding) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
       const ContainingBlockContext available =
-          derived(self.content_width.value - h, percent_padding);
+          derived(self.content_width.value - h, percent_padding, box);
       // A width-free cell measures the same at every width: its measurement at an open width,
       // made once, is also its narrowest (check mode measures it at no width and compares).
       const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
@@ -992,7 +1007,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.min_width = free->preferred;
       } else {
         cell.min_width =
-            measure(box, derived(cell.measured_offsets, percent_padding), fmt, 0, 0, false,
+            measure(box, derived(cell.measured_offsets, percent_padding, box), fmt, 0, 0, false,
                     nullptr)
                 .preferred;
         if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
