@@ -263,6 +263,18 @@ TEST(ReducedPages, TablePercentagesAndAspectRatio) {
        "<div id=a style='display:table;box-sizing:border-box;padding:0 0 14px 3px;"
        "aspect-ratio:1/1'></div>",
        "a", {0, 0, 14, 14}},
+      {"a percentage width asks a grid column for the width a set height gives",
+       "<div style='display:grid;width:784px;grid-template-columns:repeat(4,auto)'><div id=a "
+       "style='display:table;width:55%;height:160px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 225.125f, 160}},
+      {"and an inline block for it",
+       "<div id=a style='display:inline-block'><div style='display:table;width:50%;"
+       "height:100px;aspect-ratio:2'></div></div>",
+       "a", {0, 0, 200, 100}},
+      {"or for the width a min-height gives",
+       "<div id=a style='display:inline-block'><div style='display:table;width:50%;"
+       "min-height:100px;aspect-ratio:2'></div></div>",
+       "a", {0, 0, 200, 100}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

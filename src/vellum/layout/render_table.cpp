@@ -880,6 +880,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
     w = max_table;
   w = std::max(w, asked_spacing);
+  // A percentage width (of the width its container works out) asks for what the aspect ratio
+  // gives from a set height or minimum height, as an auto width would.
+  if (ratio && percentage_like(p.width)) {
+    const float bw = box_sizing_width(id);
+    float across = -1;
+    if (!self.height.is(LengthKind::Auto))
+      across = clamp_px(self.height.value * p.aspect_ratio) - bw;
+    else if (!self.min_height.is(LengthKind::None))
+      across = clamp_px((self.min_height.value + box_sizing_height(id)) * p.aspect_ratio) - bw;
+    if (across >= 0) w = std::max(across, min_table);
+  }
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
