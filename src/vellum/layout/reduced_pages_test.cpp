@@ -198,6 +198,15 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
        "<div id=a style='display:table;margin:5% 0 0 16px'><div style='display:table-cell'>"
        "</div></div>",
        "a", {16, 40, 0, 0}},
+      {"a cell's percentage height beside its row's smaller length",
+       "<div style='display:table;height:149px'><div></div><div style='display:table-row;"
+       "height:28px'><div id=a style='display:table-cell;height:93%'></div></div></div>",
+       "a", {0, 10.438f, 0, 138.563f}},
+      {"and beside a larger one",
+       "<div style='display:table;height:300px'><div style='display:table-row;"
+       "height:100px'><div id=a style='display:table-cell;height:10%'></div></div><div "
+       "style='display:table-row'><div style='display:table-cell'></div></div></div>",
+       "a", {0, 0, 0, 100}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

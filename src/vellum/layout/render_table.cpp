@@ -260,9 +260,15 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   const CssLength& ch = css(e).height;
   if (rowspan == 1 && grid.rows.size() == grid.cells.size() && !ch.is_predefined() &&
       ch.units() == CssUnits::Percentage) {
-    CssLength& rh = grid.rows.back().css_height;
-    if (rh.is_predefined() || (rh.units() == CssUnits::Percentage && rh.val() < ch.val()))
+    TableRow& row_of = grid.rows.back();
+    CssLength& rh = row_of.css_height;
+    if (rh.is_predefined() || (rh.units() == CssUnits::Percentage && rh.val() < ch.val())) {
       rh = ch;
+    } else if (rh.units() != CssUnits::Percentage &&
+               (!row_of.cell_percentage || row_of.cell_percentage->val() < ch.val())) {
+      // Beside the row's own length, the larger of the two gives its height.
+      row_of.cell_percentage = ch;
+    }
   }
 }
 

@@ -420,8 +420,13 @@ void TableGrid::calc_rows_height(float b, float percent_base, float spacing_y) {
   float extra = b - s;
   // 3. Percent heights against the block height.
   for (TableRow& r : rows) {
-    if (r.css_height.is_predefined() || r.css_height.units() != CssUnits::Percentage) continue;
-    r.height = clamp_px(base * r.css_height.val() / 100);
+    const CssLength* percent = !r.css_height.is_predefined() &&
+                                       r.css_height.units() == CssUnits::Percentage
+                                   ? &r.css_height
+                               : r.cell_percentage ? &*r.cell_percentage
+                                                   : nullptr;
+    if (!percent) continue;
+    r.height = clamp_px(base * percent->val() / 100);
     if (len_gt(r.min_height, r.height)) r.height = r.min_height;
     extra -= r.height - r.min_height;
     if (extra < kTolerance) break;

@@ -51,6 +51,9 @@ struct TableColumn {
 
 struct TableRow {
   CssLength css_height;
+  // A percentage height of one of its one-row cells beside a length of the row's own (then
+  // `css_height`): the row is as tall as the larger of the two.
+  std::optional<CssLength> cell_percentage;
   float height = 0;
   float top = 0, bottom = 0;
   float min_height = 0;
