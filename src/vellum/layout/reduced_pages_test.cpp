@@ -386,6 +386,19 @@ TEST(ReducedPages, TablesAsFlexAndGridItems) {
        "<div style='display:grid;justify-items:start'><div id=a style='display:flex;"
        "flex-wrap:wrap'><div style='display:table;width:85%'></div></div></div>",
        "a", {0, 0, 0, 0}},
+      {"a flex item is never narrower than its content's minimum, whatever its width",
+       "<div style='display:grid;width:784px'><div style='display:inline-flex;"
+       "justify-content:space-around'><div id=a style='display:table;width:62px'><div "
+       "style='min-width:201px'></div></div><div style='flex-grow:0.5'></div></div></div>",
+       "a", {72.875f, 0, 201, 0}},
+      {"nor than the width its min-height gives through its ratio",
+       "<div style='display:flex;width:784px'><div id=a style='display:table;width:10%;"
+       "min-height:107px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 190.219f, 107}},
+      {"though a set height's width through the ratio is no minimum",
+       "<div style='display:flex;width:784px'><div id=a style='display:table;width:10%;"
+       "height:107px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 78.391f, 107}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
