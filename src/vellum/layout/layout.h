@@ -579,6 +579,8 @@ class Layout {
   // Whether every cell of the grid is served by its own layout cache, and whether the cells'
   // offsets are still those their widths were measured with.
   bool table_cells_cacheable(const TableGrid& grid);
+  // A cell of a restricted height: its table, its row (row `r`) or itself has a set height.
+  bool restricted_cell(const TableGrid& grid, int32_t r, RenderItemId cell);
   // The numbers a measurement of the cells and a placement of them leave (check mode compares
   // them with what a kept pass left).
   std::vector<float> table_widths_made(const TableGrid& grid);

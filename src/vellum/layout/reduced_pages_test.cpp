@@ -515,6 +515,23 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div id=a style='display:table-cell;height:86px'><div style='min-height:31%;"
        "max-height:16px;aspect-ratio:1.5'></div></div>",
        "a", {0, 0, 39.984f, 86}},
+      {"a scroller's percentage height is 0 while a set-height table's rows are measured",
+       "<div style='display:table;height:50px'><div style='display:table-cell'><div id=a "
+       "style='overflow:auto;height:50%'><div style='height:100px;width:5px'></div></div>"
+       "</div></div>",
+       "a", {0, 0, 5, 25}},
+      {"as in a cell of a set height",
+       "<div style='display:table-cell;height:50px'><div id=a style='overflow:auto;"
+       "height:50%'><div style='height:100px;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 25}},
+      {"but not in a cell of no restricted height",
+       "<div style='display:table-cell'><div id=a style='overflow:auto;height:50%'><div "
+       "style='height:100px;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 100}},
+      {"nor for a box that only clips",
+       "<div style='display:table;height:43px'><div id=a style='width:282px;height:65%;"
+       "aspect-ratio:1/2;overflow:hidden'></div></div>",
+       "a", {0, 0, 282, 564}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

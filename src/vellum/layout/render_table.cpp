@@ -55,6 +55,16 @@ float width_value(const CssLength& l, float base) { return resolve_length(l, bas
 
 }  // namespace
 
+// Whether a cell of row `r` is of a restricted height: its table, its row or itself has a set
+// height (the cell's and the row's a length).
+bool Layout::restricted_cell(const TableGrid& g, int32_t r, RenderItemId cell) {
+  auto length = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage;
+  };
+  return g.set_height || length(g.rows[static_cast<size_t>(r)].css_height) ||
+         length(css(it(cell).element).height);
+}
+
 // --- Building the grid ---
 
 void Layout::table_build_grid(RenderItemId table) {
@@ -767,6 +777,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                            same_floats(columns_before, column_places(g));
   float t = 0;
   bool placed = false;
+  g.set_height = !p.height.is_predefined();
   auto place = [&] {
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
@@ -1097,7 +1108,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       const bool height_set =
           !cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage;
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.size_mode = 0;
+      ctx.size_mode = restricted_cell(g, r, box) ? kRestrictedCellChild : 0;
       if (percentage_padding(cp)) ctx.outline_base = content_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
@@ -1186,7 +1197,7 @@ void Layout::table_render_cells_at_columns(TableGrid& g, const ContainingBlockCo
       const float cw = g.columns[last].right - g.columns[c].left;
       const float top = it(box).padding.top;
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.size_mode = 0;
+      ctx.size_mode = restricted_cell(g, r, box) ? kRestrictedCellChild : 0;
       ctx.outline_base = columns_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       RenderItem& b = it(box);

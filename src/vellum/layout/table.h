@@ -88,6 +88,9 @@ struct TableGrid {
   std::vector<TableColumnBox> column_boxes;
   int32_t rows_count = 0, cols_count = 0;
   float captions_height = 0;
+  // The table has a set height of its own (a percentage one too): its cells' rows are measured
+  // as of a restricted height.
+  bool set_height = false;
   // Percentage columns widen the maximum width the table asks of its container to what their
   // percentages ask for (not for an auto-width table inside an auto-width cell of another
   // auto-width table); the table's own width they widen always.
