@@ -2119,5 +2119,36 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// A grid in a table cell asks the cell's narrowest width for its own minimum, its tracks at
+// their base sizes, rather than its max-content width.
+TEST(ReducedPages, GridInACellAsksForItsMinimum) {
+  const Case cases[] = {
+      {"flexible tracks at their minimums fit a narrower cell width",
+       "<div id=a style='display:table-cell;width:334px'><div style='display:grid;"
+       "grid-template-columns:minmax(82px,1fr) minmax(40px,2fr) 2fr'></div></div>",
+       "a", {0, 0, 334, 0}},
+      {"with the grid's padding and a fixed track",
+       "<div id=a style='display:table-cell;width:372px'><div style='display:grid;"
+       "padding:0 18px 0 0;grid-template-columns:minmax(31px,3fr) minmax(100px,2fr) 122px'>"
+       "</div></div>",
+       "a", {0, 0, 372, 0}},
+      {"a grid beside a cell widens a narrow table to its minimum only",
+       "<div id=a style='display:table;width:36px'><div style='display:table-cell'></div><div "
+       "style='display:grid;grid-template-columns:minmax(3px,105px) 149px 2fr'></div></div>",
+       "a", {0, 0, 152, 0}},
+      {"a percentage cell keeps its table's width",
+       "<div id=a style='display:table;width:148px'><div style='display:table-cell;width:60%'>"
+       "<div style='display:grid;grid-template-columns:minmax(12px,139px) minmax(0,104px) auto "
+       "3fr'></div></div></div>",
+       "a", {0, 0, 148, 0}},
+      {"a scrolling item asks for nothing",
+       "<div style='width:784px'><div style='width:15%'><div><div id=a "
+       "style='display:table-cell'><div style='display:grid'><div style='overflow:auto'><div "
+       "style='width:238px'></div></div></div></div></div></div></div>",
+       "a", {0, 0, 117.594f, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -1016,8 +1016,17 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_position_items(id, g, context, fmt);
   // 10. The height is the last row line (of the first rows); store the record.
   it(id).pos.height = height >= 0 ? height : grid_height();
+  const float available = g.available_width;
   records(id).grid = std::move(g);
-  // 12. The preferred and minimum widths.
+  // 12. The preferred and minimum widths. Laid out narrower than its max-content width in a
+  // table cell (whose widths are those of its content laid out at the narrowest and at an open
+  // width), an auto-width grid asks for that width, and at least its minimum.
+  const CssLength& own = css(it(id).element).width;
+  RenderItemId parent{};
+  if (own.is_predefined() && own.predef() == 0 && !(context.size_mode & kContentSize) &&
+      len_lt(available, widths.preferred) && live_parent(id, parent) &&
+      css(it(parent).element).display == StyleDisplay::TableCell)
+    return {len_max(available, widths.minimum), widths.minimum};
   return widths;
 }
 
