@@ -590,7 +590,7 @@ class Layout {
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt, float content_width);
   void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
-                                  FormattingContext* fmt, float content_width, bool table_height,
+                                  FormattingContext* fmt, float rows_width, bool table_height,
                                   bool spans);
   // `columns_width`: the table's content width less the spacing at its two sides.
   void table_render_cells_at_columns(TableGrid& grid, const ContainingBlockContext& self,

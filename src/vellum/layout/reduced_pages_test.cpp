@@ -1496,6 +1496,16 @@ TEST(ReducedPages, TableCellPercentPadding) {
        "<div style='border-spacing:10px'><div style='display:table-cell;padding:10% 0 0;"
        "vertical-align:top'><div id=a style='width:100px'></div></div></div>",
        "a", {10, 20, 100, 0}},
+      {"a cell laid out again at its set height keeps its padding of the rows' width",
+       "<div style='border-spacing:9px'><div style='display:table-cell;height:148px;"
+       "padding-left:5%'><div id=a></div></div></div>",
+       "a", {9, 9, 0, 0}},
+      {"and its content's percentage width of what that padding leaves",
+       "<div style='width:784px;border-spacing:9px'><div style='display:table-row'><div "
+       "style='display:table-cell;width:53%'></div></div><div style='display:table-cell;"
+       "width:37px;height:145px;padding:0 10% 0 0'><div id=a style='width:55%'></div></div>"
+       "</div>",
+       "a", {9, 18, 34.547f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -798,7 +798,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     // The table's own height counts, even a percentage that resolves to none; a height from
     // its aspect ratio or its container (a stretched flex or grid item) does not.
     const bool table_height = !p.height.is_predefined();
-    table_render_cells_at_rows(g, self, fmt, wt, table_height, spans);
+    table_render_cells_at_rows(g, self, fmt, std::max(wt - 2 * sx, 0.0f), table_height, spans);
     table_render_cells_at_columns(g, self, fmt, wt, std::max(wt - 2 * sx, 0.0f));
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
@@ -1132,7 +1132,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
 }
 
 void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockContext& self,
-                                        FormattingContext* fmt, float content_width,
+                                        FormattingContext* fmt, float rows_width,
                                         bool table_height, bool spans) {
   // A cell with a set height lays its content out again at the height of its rows, which its
   // content's percentages of height are of; in a table with a set height, so does a cell that
@@ -1160,7 +1160,9 @@ void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockConte
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
       const float cw = g.columns[last].right - g.columns[c].left;
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.outline_base = content_width;
+      // Laid out to be placed, a cell's percentage padding is of the rows' width (the spacing
+      // at the table's two sides left out).
+      ctx.outline_base = rows_width;
       // The cell's border box: the cell takes its own outlines out of it.
       ctx.size_mode = kExactHeight;
       ctx.height = {rows_height, LengthKind::Absolute};
