@@ -939,13 +939,15 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
   // they make).
   // A cell's own length height is what its content's percentages of height are of while its
-  // widths are measured (an aspect ratio turns them into widths).
+  // widths are measured (an aspect ratio turns them into widths); content that reads none is
+  // measured without it.
   auto derived = [&](float w, bool percent_padding, RenderItemId box) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
     if (percent_padding) c.outline_base = 0;
     const CssProperties& cp = css(it(box).element);
-    if (!cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage &&
+    if (!it(box).auto_height_unread && !cp.height.is_predefined() &&
+        cp.height.units() != CssUnits::Percentage &&
         cp.height.units() != CssUnits::Calc) {
       const float v = length_value(cp.height);
       if (std::isfinite(v) && len_gt(v, 0)) {
