@@ -2125,6 +2125,18 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
        "style='display:table-cell;width:100px'></div><div style='display:table-cell;width:20%;"
        "padding-left:7px'></div></div><div id=a style='height:5px'></div></div>",
        "a", {121, 0, 0, 5}},
+      {"a percentage width asks a grid column for all the room there is",
+       "<div style='display:grid;width:784px;grid-template-columns:auto auto 32px'><div id=a "
+       "style='display:table;width:5%;table-layout:fixed'></div></div>",
+       "a", {0, 0, 37.594f, 0}},
+      {"and a float for all its container's width",
+       "<div style='width:784px'><div id=a style='float:left'><div style='display:table;"
+       "width:50%;table-layout:fixed'></div></div></div>",
+       "a", {0, 0, 784, 0}},
+      {"up to a maximum width of a length",
+       "<div style='width:784px'><div id=a style='float:left'><div style='display:table;"
+       "width:75%;max-width:294px;table-layout:fixed'></div></div></div>",
+       "a", {0, 0, 294, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

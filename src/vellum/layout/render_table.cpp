@@ -923,6 +923,15 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   }
   records(id).table_pass.min_content_width =
       least + r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  // A fixed layout of a percentage width asks for all the width its container can give, up
+  // to a maximum width of a length.
+  if (fixed && percentage_like(p.width)) {
+    float asked = kOpenWidth;
+    if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
+        !self.max_width.is(LengthKind::None))
+      asked = std::max(self.max_width.value + offsets, w + offsets);
+    return {asked, w + offsets};
+  }
   return {w + offsets, w + offsets};
 }
 
