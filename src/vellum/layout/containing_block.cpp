@@ -132,6 +132,12 @@ ContainingBlockContext Layout::calculate_containing_block_context(
       out.height = {c.height.value, LengthKind::Absolute};
     } else if (flex_parent && basis_definite() && !is_row(pp->flex_direction)) {
       out.height = {0, LengthKind::Auto};
+    } else if ((c.size_mode & kRestrictedCellChild) && percentage_like(p.height) &&
+               (p.overflow == Overflow::Auto || p.overflow == Overflow::Scroll) &&
+               !is_inline_level(p.display)) {
+      // A scrolling child of a cell of a restricted height takes its percentage height as 0
+      // while the cell's rows are measured.
+      out.height = {0, LengthKind::Absolute};
     } else if (!percent_of_indefinite(p.height)) {
       resolve_context_length(e, p.height, c.height.value, out.height);
     } else if ((p.overflow == Overflow::Auto || p.overflow == Overflow::Scroll) && pp &&

@@ -307,13 +307,17 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     return v;
   };
   if (p.min_width.is_predefined() && overflow_visible(p)) {
-    content = through_ratio(measure_content());
+    const float own = through_ratio(measure_content());
+    content = own;
     if (ratio_height) content = len_max(*content, axis.of(*ratio_height * p.aspect_ratio));
     item.min_size = *content;
     if (!p.width.is_predefined()) {
       const float s = size_of(p.width);
       if (len_gt(*content, s)) item.min_size = s;
     }
+    // A table is never narrower than its content's minimum (what its min-height gives through
+    // the ratio included), whatever its width.
+    if (it(id).kind == RenderItemKind::Table) item.min_size = len_max(item.min_size, own);
   } else if (p.min_width.is_predefined()) {
     item.min_size = offset;
   } else {

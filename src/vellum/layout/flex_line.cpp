@@ -154,6 +154,11 @@ ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
     c.height.value = item.sized_height;
     c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits |
                   (item.main_size_indefinite() ? kIndefiniteHeight : 0);
+    // Across a column an auto-width table is at its fit-content width until it is stretched.
+    const RenderItem& r = it(item.item);
+    const CssLength& w = css(r.element).width;
+    if (r.kind == RenderItemKind::Table && w.is_predefined() && w.predef() == 0)
+      c.size_mode |= kFitWidth;
   }
   return c;
 }

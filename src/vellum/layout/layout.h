@@ -499,8 +499,8 @@ class Layout {
   // A copy of a context whose width is w, keeping the difference to its content width.
   static ContainingBlockContext narrowed_context(const ContainingBlockContext& c, float w);
   // The context measuring a line lays an item out in (its sized width, and height in a column).
-  static ContainingBlockContext flex_line_context(const FlexItem& item,
-                                                  const ContainingBlockContext& context);
+  ContainingBlockContext flex_line_context(const FlexItem& item,
+                                           const ContainingBlockContext& context);
   float render_offset_width(RenderItemId id);
   float render_offset_height(RenderItemId id);
 
@@ -579,6 +579,8 @@ class Layout {
   // Whether every cell of the grid is served by its own layout cache, and whether the cells'
   // offsets are still those their widths were measured with.
   bool table_cells_cacheable(const TableGrid& grid);
+  // A cell of a restricted height: its table, its row (row `r`) or itself has a set height.
+  bool restricted_cell(const TableGrid& grid, int32_t r, RenderItemId cell);
   // The numbers a measurement of the cells and a placement of them leave (check mode compares
   // them with what a kept pass left).
   std::vector<float> table_widths_made(const TableGrid& grid);
@@ -588,7 +590,7 @@ class Layout {
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt, float content_width);
   void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
-                                  FormattingContext* fmt, float content_width, bool table_height,
+                                  FormattingContext* fmt, float rows_width, bool table_height,
                                   bool spans);
   // `columns_width`: the table's content width less the spacing at its two sides.
   void table_render_cells_at_columns(TableGrid& grid, const ContainingBlockContext& self,

@@ -212,6 +212,15 @@ TEST(ReducedPages, TableHeightsAndPercentages) {
        "<div id=a style='display:table;margin:5% 0 0 16px'><div style='display:table-cell'>"
        "</div></div>",
        "a", {16, 40, 0, 0}},
+      {"a cell's percentage height beside its row's smaller length",
+       "<div style='display:table;height:149px'><div></div><div style='display:table-row;"
+       "height:28px'><div id=a style='display:table-cell;height:93%'></div></div></div>",
+       "a", {0, 10.438f, 0, 138.563f}},
+      {"and beside a larger one",
+       "<div style='display:table;height:300px'><div style='display:table-row;"
+       "height:100px'><div id=a style='display:table-cell;height:10%'></div></div><div "
+       "style='display:table-row'><div style='display:table-cell'></div></div></div>",
+       "a", {0, 0, 0, 100}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -277,6 +286,18 @@ TEST(ReducedPages, TablePercentagesAndAspectRatio) {
        "<div id=a style='display:table;box-sizing:border-box;padding:0 0 14px 3px;"
        "aspect-ratio:1/1'></div>",
        "a", {0, 0, 14, 14}},
+      {"a percentage width asks a grid column for the width a set height gives",
+       "<div style='display:grid;width:784px;grid-template-columns:repeat(4,auto)'><div id=a "
+       "style='display:table;width:55%;height:160px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 225.125f, 160}},
+      {"and an inline block for it",
+       "<div id=a style='display:inline-block'><div style='display:table;width:50%;"
+       "height:100px;aspect-ratio:2'></div></div>",
+       "a", {0, 0, 200, 100}},
+      {"or for the width a min-height gives",
+       "<div id=a style='display:inline-block'><div style='display:table;width:50%;"
+       "min-height:100px;aspect-ratio:2'></div></div>",
+       "a", {0, 0, 200, 100}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -297,6 +318,38 @@ TEST(ReducedPages, TablesWithoutRowsKeepTheirSpacing) {
       {"out of flow, the spacing is the width",
        "<div id=a style='display:table;position:absolute;border-spacing:5px'></div>", "a",
        {0, 0, 10, 0}},
+      {"stretched across a narrower grid column, the spacing is the width",
+       "<div style='display:grid;grid-template-columns:2px'><div id=a style='display:table;"
+       "border-spacing:8px'></div></div>",
+       "a", {0, 0, 16, 0}},
+      {"stretched across a narrower column flex box, the spacing is the width",
+       "<div style='display:flex;flex-direction:column;width:2px'><div id=a "
+       "style='display:table;border-spacing:8px'></div></div>",
+       "a", {0, 0, 16, 0}},
+      {"a flex item held to no width keeps the spacing",
+       "<div style='display:flex'><div id=a style='display:table;max-width:0;"
+       "border-spacing:4px'></div></div>",
+       "a", {0, 0, 8, 0}},
+      {"a grid item not stretched takes none of it",
+       "<div style='display:grid;justify-items:start'><div id=a style='display:table;"
+       "border-spacing:8px'></div></div>",
+       "a", {0, 0, 0, 0}},
+      {"nor one placed at the end, nor its padding",
+       "<div style='display:grid;justify-items:end'><div id=a style='display:table;"
+       "padding:0 5px;border-spacing:8px'></div></div>",
+       "a", {790, 0, 10, 0}},
+      {"a grid item with an auto margin takes none of it",
+       "<div style='display:grid'><div id=a style='display:table;margin-left:auto;"
+       "border-spacing:1px 7px'></div></div>",
+       "a", {800, 0, 0, 0}},
+      {"a column flex item aligned at the start takes none of it",
+       "<div style='display:flex;flex-direction:column;align-items:flex-start'><div id=a "
+       "style='display:table;border-spacing:10px'></div></div>",
+       "a", {0, 0, 0, 0}},
+      {"a grid item's width from a set height and a ratio stays",
+       "<div style='display:grid'><div id=a style='display:table;height:185px;"
+       "aspect-ratio:2/1;justify-self:end'></div></div>",
+       "a", {430, 0, 370, 185}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -347,6 +400,19 @@ TEST(ReducedPages, TablesAsFlexAndGridItems) {
        "<div style='display:grid;justify-items:start'><div id=a style='display:flex;"
        "flex-wrap:wrap'><div style='display:table;width:85%'></div></div></div>",
        "a", {0, 0, 0, 0}},
+      {"a flex item is never narrower than its content's minimum, whatever its width",
+       "<div style='display:grid;width:784px'><div style='display:inline-flex;"
+       "justify-content:space-around'><div id=a style='display:table;width:62px'><div "
+       "style='min-width:201px'></div></div><div style='flex-grow:0.5'></div></div></div>",
+       "a", {72.875f, 0, 201, 0}},
+      {"nor than the width its min-height gives through its ratio",
+       "<div style='display:flex;width:784px'><div id=a style='display:table;width:10%;"
+       "min-height:107px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 190.219f, 107}},
+      {"though a set height's width through the ratio is no minimum",
+       "<div style='display:flex;width:784px'><div id=a style='display:table;width:10%;"
+       "height:107px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 78.391f, 107}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -442,6 +508,53 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div style='display:table-cell;height:23px'><div id=a style='height:50%;"
        "min-height:30px;overflow:scroll'><div style='height:161px'></div></div></div>",
        "a", {0, 0, 0, 30}},
+      {"a table's percentage height of nothing still makes its rows' height one",
+       "<div style='display:table;height:50%'><div style='display:table-row;height:42px'><div "
+       "id=a style='height:55%'></div></div></div>",
+       "a", {0, 0, 0, 23.094f}},
+      {"a height from the table's aspect ratio makes none",
+       "<div style='display:table;width:100px;aspect-ratio:1'><div style='display:table-cell'>"
+       "<div id=a style='height:50%;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 0}},
+      {"nor does a sibling cell's height",
+       "<div style='display:table'><div style='display:table-cell;height:65px'></div><div "
+       "style='display:table-cell'><div id=a style='height:44%;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 0}},
+      {"nor a height a flex container stretches the table to",
+       "<div style='display:flex;height:100px'><div style='display:table'><div "
+       "style='display:table-cell'><div id=a style='height:50%;width:5px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 5, 0}},
+      {"nor one a grid stretches it to",
+       "<div style='display:grid;height:100px'><div style='display:table'><div "
+       "style='display:table-cell'><div id=a style='height:50%;width:5px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 5, 0}},
+      {"a cell's widths take a 100% height through a ratio",
+       "<div id=a style='display:table-cell;height:42px'><div style='height:100%;"
+       "aspect-ratio:1/2;overflow:scroll'></div></div>",
+       "a", {0, 0, 21, 42}},
+      {"and a 31% min-height over a smaller max-height",
+       "<div id=a style='display:table-cell;height:86px'><div style='min-height:31%;"
+       "max-height:16px;aspect-ratio:1.5'></div></div>",
+       "a", {0, 0, 39.984f, 86}},
+      {"a scroller's percentage height is 0 while a set-height table's rows are measured",
+       "<div style='display:table;height:50px'><div style='display:table-cell'><div id=a "
+       "style='overflow:auto;height:50%'><div style='height:100px;width:5px'></div></div>"
+       "</div></div>",
+       "a", {0, 0, 5, 25}},
+      {"as in a cell of a set height",
+       "<div style='display:table-cell;height:50px'><div id=a style='overflow:auto;"
+       "height:50%'><div style='height:100px;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 25}},
+      {"but not in a cell of no restricted height",
+       "<div style='display:table-cell'><div id=a style='overflow:auto;height:50%'><div "
+       "style='height:100px;width:5px'></div></div></div>",
+       "a", {0, 0, 5, 100}},
+      {"nor for a box that only clips",
+       "<div style='display:table;height:43px'><div id=a style='width:282px;height:65%;"
+       "aspect-ratio:1/2;overflow:hidden'></div></div>",
+       "a", {0, 0, 282, 564}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1502,6 +1615,16 @@ TEST(ReducedPages, TableCellPercentPadding) {
        "<div style='border-spacing:10px'><div style='display:table-cell;padding:10% 0 0;"
        "vertical-align:top'><div id=a style='width:100px'></div></div></div>",
        "a", {10, 20, 100, 0}},
+      {"a cell laid out again at its set height keeps its padding of the rows' width",
+       "<div style='border-spacing:9px'><div style='display:table-cell;height:148px;"
+       "padding-left:5%'><div id=a></div></div></div>",
+       "a", {9, 9, 0, 0}},
+      {"and its content's percentage width of what that padding leaves",
+       "<div style='width:784px;border-spacing:9px'><div style='display:table-row'><div "
+       "style='display:table-cell;width:53%'></div></div><div style='display:table-cell;"
+       "width:37px;height:145px;padding:0 10% 0 0'><div id=a style='width:55%'></div></div>"
+       "</div>",
+       "a", {9, 18, 34.547f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2081,6 +2204,98 @@ TEST(ReducedPages, TableItemsAskForTheirColumnsMinimum) {
        {0, 0, 230, 0}},
       {"a flex container fitted to its grid area holds the table's minimum", rows[6].c_str(),
        "a", {0, 0, 224, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The fixed table layout: a cell's length width is held to a smaller length max-width and its
+// percentage padding counts as 0; percentage columns keep their shares where the table has room
+// (its length columns share the rest in proportion) and give way to the length columns where it
+// has none, down to nothing of their padding.
+TEST(ReducedPages, FixedLayoutColumnShares) {
+  const Case cases[] = {
+      {"a percentage column squeezed out by a wider length column",
+       "<div style='display:table;width:83px;table-layout:fixed'><div style='display:table-cell;"
+       "width:250px'></div><div id=a style='display:table-cell;width:50%;padding-left:10px'>"
+       "</div></div>",
+       "a", {250, 0, 0, 0}},
+      {"a percentage column left less than its padding",
+       "<div style='display:table;width:255px;table-layout:fixed'><div style='display:table-cell;"
+       "width:250px'></div><div id=a style='display:table-cell;width:50%;padding-left:10px'>"
+       "</div></div>",
+       "a", {250, 0, 5, 0}},
+      {"a cell's max-width holds its width",
+       "<div id=a style='display:table;width:100px;table-layout:fixed'><div "
+       "style='display:table-cell;width:300px;max-width:121px'></div></div>",
+       "a", {0, 0, 121, 0}},
+      {"a cell's percentage padding counts as 0",
+       "<div id=a style='display:table;width:80%;max-width:144px;table-layout:fixed'><div "
+       "style='display:table-cell;width:140px;padding:0 10%'></div></div>",
+       "a", {0, 0, 144, 0}},
+      {"length columns share the room in proportion",
+       "<div style='display:table;width:300px;table-layout:fixed'><div style='display:table-cell;"
+       "width:100px;max-width:50px'></div><div id=a style='display:table-cell;width:100px'>"
+       "</div></div>",
+       "a", {100, 0, 200, 0}},
+      {"a percentage column keeps its share beside a length column",
+       "<div style='display:table;width:200px;table-layout:fixed'><div style='display:table-cell;"
+       "width:50%;padding-left:10px'></div><div id=a style='display:table-cell;width:50px'>"
+       "</div></div>",
+       "a", {110, 0, 90, 0}},
+      {"a grid sizes its column to a table's length columns past its width",
+       "<div style='display:grid;justify-content:center'><div id=a style='display:table;"
+       "width:181px;table-layout:fixed'><div style='display:table-cell;width:396px'></div>"
+       "</div></div>",
+       "a", {202, 0, 396, 0}},
+      {"with the spacing and padding, a percentage column giving way",
+       "<div style='display:grid;grid-template-columns:auto auto;justify-content:start'><div "
+       "style='display:table;width:50px;table-layout:fixed;border-spacing:5px;padding:3px'><div "
+       "style='display:table-cell;width:100px'></div><div style='display:table-cell;width:20%;"
+       "padding-left:7px'></div></div><div id=a style='height:5px'></div></div>",
+       "a", {121, 0, 0, 5}},
+      {"a percentage width asks a grid column for all the room there is",
+       "<div style='display:grid;width:784px;grid-template-columns:auto auto 32px'><div id=a "
+       "style='display:table;width:5%;table-layout:fixed'></div></div>",
+       "a", {0, 0, 37.594f, 0}},
+      {"and a float for all its container's width",
+       "<div style='width:784px'><div id=a style='float:left'><div style='display:table;"
+       "width:50%;table-layout:fixed'></div></div></div>",
+       "a", {0, 0, 784, 0}},
+      {"up to a maximum width of a length",
+       "<div style='width:784px'><div id=a style='float:left'><div style='display:table;"
+       "width:75%;max-width:294px;table-layout:fixed'></div></div></div>",
+       "a", {0, 0, 294, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A grid in a table cell asks the cell's narrowest width for its own minimum, its tracks at
+// their base sizes, rather than its max-content width.
+TEST(ReducedPages, GridInACellAsksForItsMinimum) {
+  const Case cases[] = {
+      {"flexible tracks at their minimums fit a narrower cell width",
+       "<div id=a style='display:table-cell;width:334px'><div style='display:grid;"
+       "grid-template-columns:minmax(82px,1fr) minmax(40px,2fr) 2fr'></div></div>",
+       "a", {0, 0, 334, 0}},
+      {"with the grid's padding and a fixed track",
+       "<div id=a style='display:table-cell;width:372px'><div style='display:grid;"
+       "padding:0 18px 0 0;grid-template-columns:minmax(31px,3fr) minmax(100px,2fr) 122px'>"
+       "</div></div>",
+       "a", {0, 0, 372, 0}},
+      {"a grid beside a cell widens a narrow table to its minimum only",
+       "<div id=a style='display:table;width:36px'><div style='display:table-cell'></div><div "
+       "style='display:grid;grid-template-columns:minmax(3px,105px) 149px 2fr'></div></div>",
+       "a", {0, 0, 152, 0}},
+      {"a percentage cell keeps its table's width",
+       "<div id=a style='display:table;width:148px'><div style='display:table-cell;width:60%'>"
+       "<div style='display:grid;grid-template-columns:minmax(12px,139px) minmax(0,104px) auto "
+       "3fr'></div></div></div>",
+       "a", {0, 0, 148, 0}},
+      {"a scrolling item asks for nothing",
+       "<div style='width:784px'><div style='width:15%'><div><div id=a "
+       "style='display:table-cell'><div style='display:grid'><div style='overflow:auto'><div "
+       "style='width:238px'></div></div></div></div></div></div></div>",
+       "a", {0, 0, 117.594f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

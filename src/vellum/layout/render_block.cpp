@@ -151,6 +151,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const bool cell = p.display == StyleDisplay::TableCell;
   if (cell && (context.size_mode & kExactHeight))
     inner.height = {std::max(s.height.value, 0.0f), LengthKind::Absolute};
+  else if (cell && (context.size_mode & kRestrictedCellChild))
+    inner.size_mode |= kRestrictedCellChild;
   // The margins the content may raise through the box's edges: a render at another width
   // starts again from them.
   const Edges own_margins = it(id).margins;

@@ -64,6 +64,16 @@ bool scroll_container(const CssProperties& p, const RenderItem& r) {
 // Whether an alignment value is normal (or auto) or stretch, rather than one that places the box.
 bool stretch_alignment(uint8_t a) { return a <= 2; }
 
+// kFitWidth for a table of an auto width that the justification `a` (or an auto margin) does
+// not stretch across its area; else none.
+uint16_t table_fit_mode(const CssProperties& p, const RenderItem& b, uint8_t a) {
+  if (b.kind != RenderItemKind::Table || !p.width.is_predefined() || p.width.predef() != 0)
+    return 0;
+  const bool auto_margin =
+      b.auto_margins && (p.margins.left.is_predefined() || p.margins.right.is_predefined());
+  return stretch_alignment(a) && !auto_margin ? 0 : static_cast<uint16_t>(kFitWidth);
+}
+
 // The content width an aspect ratio gives an item of an auto width (`r` holds its resolved
 // margins, padding and borders) from its height: a set one, or its area's height (a margin-box
 // height) when `fill` stretches it there; none when the height is auto. `area_height` is
@@ -711,7 +721,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     i.used_width = grid_item_width(p, b, i, w, grid_area_height(g, i.row, i.row_span), a, v);
     // The area's height is unknown until the rows are sized: percentages of it count as auto.
     ContainingBlockContext c = narrowed_context(context, i.used_width);
-    c.size_mode = kExactWidth | kNoWidthLimits;
+    c.size_mode = kExactWidth | kNoWidthLimits | table_fit_mode(p, b, a);
     // Only percentage margins and padding read the area's width (a base the cache keys on).
     if (it(i.item).percentage_outlines) c.outline_base = w;
     c.height = {0, LengthKind::Auto};
@@ -851,12 +861,12 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
         content = std::max(content, resolve_length(p.min_height, h) - (bb ? pv : 0));
       ContainingBlockContext c = narrowed_context(context, i.used_width);
       c.height.value = std::max(content, 0.0f) + (bb ? pv : 0);
-      c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
+      c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits | table_fit_mode(p, r, j);
       if (it(i.item).percentage_outlines) c.outline_base = w;
       render_placed(i.item, c, fmt, 0, 0);
     } else if (resized || reads_area_height(it(i.item), p)) {
       ContainingBlockContext c = narrowed_context(context, i.used_width);
-      c.size_mode = kExactWidth | kNoWidthLimits;
+      c.size_mode = kExactWidth | kNoWidthLimits | table_fit_mode(p, it(i.item), j);
       if (it(i.item).percentage_outlines) c.outline_base = w;
       c.height = {h, LengthKind::Absolute};
       render_placed(i.item, c, fmt, 0, 0);
@@ -1116,8 +1126,17 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_position_items(id, g, context, fmt);
   // 10. The height is the last row line (of the first rows); store the record.
   it(id).pos.height = height >= 0 ? height : grid_height();
+  const float available = g.available_width;
   records(id).grid = std::move(g);
-  // 12. The preferred and minimum widths.
+  // 12. The preferred and minimum widths. Laid out narrower than its max-content width in a
+  // table cell (whose widths are those of its content laid out at the narrowest and at an open
+  // width), an auto-width grid asks for that width, and at least its minimum.
+  const CssLength& own = css(it(id).element).width;
+  RenderItemId parent{};
+  if (own.is_predefined() && own.predef() == 0 && !(context.size_mode & kContentSize) &&
+      len_lt(available, widths.preferred) && live_parent(id, parent) &&
+      css(it(parent).element).display == StyleDisplay::TableCell)
+    return {len_max(available, widths.minimum), widths.minimum};
   return widths;
 }
 

@@ -82,6 +82,14 @@ inline constexpr uint32_t kIntrinsicContent = 64;
 // The exact height is no definite base for the children's percentages, which act as auto: a flex
 // item's main size in a column whose height its content gives.
 inline constexpr uint32_t kIndefiniteHeight = 128;
+// The exact width is the fit-content width of an auto-width table that its container does not
+// stretch (a grid item or column flex item aligned otherwise): a table without columns then
+// takes none of it, as it would sized on its own.
+inline constexpr uint32_t kFitWidth = 256;
+// A table cell's rows are measured and the cell, or its table or row, has a set height: a scroll
+// container among the cell's children takes a percentage height as 0 (the cell passes the bit
+// on to its children's contexts).
+inline constexpr uint32_t kRestrictedCellChild = 512;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {

@@ -59,6 +59,16 @@ float width_value(const CssLength& l, float base) { return resolve_length(l, bas
 
 }  // namespace
 
+// Whether a cell of row `r` is of a restricted height: its table, its row or itself has a set
+// height (the cell's and the row's a length).
+bool Layout::restricted_cell(const TableGrid& g, int32_t r, RenderItemId cell) {
+  auto length = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage;
+  };
+  return g.set_height || length(g.rows[static_cast<size_t>(r)].css_height) ||
+         length(css(it(cell).element).height);
+}
+
 // --- Building the grid ---
 
 void Layout::table_build_grid(RenderItemId table) {
@@ -264,9 +274,15 @@ void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
   const CssLength& ch = css(e).height;
   if (rowspan == 1 && grid.rows.size() == grid.cells.size() && !ch.is_predefined() &&
       ch.units() == CssUnits::Percentage) {
-    CssLength& rh = grid.rows.back().css_height;
-    if (rh.is_predefined() || (rh.units() == CssUnits::Percentage && rh.val() < ch.val()))
+    TableRow& row_of = grid.rows.back();
+    CssLength& rh = row_of.css_height;
+    if (rh.is_predefined() || (rh.units() == CssUnits::Percentage && rh.val() < ch.val())) {
       rh = ch;
+    } else if (rh.units() != CssUnits::Percentage &&
+               (!row_of.cell_percentage || row_of.cell_percentage->val() < ch.val())) {
+      // Beside the row's own length, the larger of the two gives its height.
+      row_of.cell_percentage = ch;
+    }
   }
 }
 
@@ -690,11 +706,16 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       table_width = std::min(table_width, std::max(self.max_width.value, 0.0f));
     if (!self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, table_width))
       table_width = self.min_width.value;
-    // The spacing is the least width; an open width keeps what its container imposes, and
-    // one from an aspect ratio loses the spacing.
+    // The spacing is the least width, also of an open width its container imposes, unless
+    // that stands for the table's fit-content width (none, but for a width an aspect ratio
+    // gives from a set height); an open width from an aspect ratio loses the spacing.
+    const bool ratio_width = ratio && !self.height.is(LengthKind::Auto);
     if (!open_width) table_width = std::max(table_width, empty_spacing);
+    else if ((containing.size_mode & kFitWidth) && !ratio_width) table_width = 0;
     else if (auto_width && !self.width.is(LengthKind::Auto))
       table_width = std::max(table_width - empty_spacing, 0.0f);
+    else if (containing.size_mode & kExactWidth)
+      table_width = std::max(table_width, empty_spacing);
     if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
       min_table = max_table = self.min_width.value;
     min_table = std::max(min_table, asked_spacing);
@@ -743,7 +764,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float v = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height: the set height, less the borders and padding of a border-box table.
   float b = 0;
-  bool ratio_height = false;
   if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance)
     b = self.height.value - box_sizing_height(id);
   // An auto height with an aspect ratio: the used width across the ratio, held to the maximum
@@ -758,7 +778,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (!self.max_height.is(LengthKind::None) && len_gt(rh, self.max_height.value))
       rh = self.max_height.value;
     if (len_gt(rh, b)) b = rh;
-    ratio_height = len_gt(b, 0);
   }
   // 12. The minimum height.
   // A percentage of a height that depends on the content is none, as for any box; the
@@ -775,6 +794,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                            same_floats(columns_before, column_places(g));
   float t = 0;
   bool placed = false;
+  g.set_height = !p.height.is_predefined();
   auto place = [&] {
     note_ink_change(id, true);
     // 9. Render the cells; row spans share their heights.
@@ -792,9 +812,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
             : row_target;
     g.calc_rows_height(shared, shared + inner, row_sy);
     g.calc_vertical_positions(row_sy);
-    // A height from the aspect ratio is as definite as a set one.
-    const bool table_height = !self.height.is(LengthKind::Auto) || ratio_height;
-    table_render_cells_at_rows(g, self, fmt, wt, table_height, spans);
+    // The table's own height counts, even a percentage that resolves to none; a height from
+    // its aspect ratio or its container (a stretched flex or grid item) does not.
+    const bool table_height = !p.height.is_predefined();
+    table_render_cells_at_rows(g, self, fmt, std::max(wt - 2 * sx, 0.0f), table_height, spans);
     table_render_cells_at_columns(g, self, fmt, wt, std::max(wt - 2 * sx, 0.0f));
     // 14. Place the cells. The table reaches the bottom of its last row, cells or not, and is
     // at least as tall as it is set.
@@ -893,15 +914,41 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
     w = max_table;
   w = std::max(w, asked_spacing);
+  // A percentage width (of the width its container works out) asks for what the aspect ratio
+  // gives from a set height or minimum height, as an auto width would.
+  if (ratio && percentage_like(p.width)) {
+    const float bw = box_sizing_width(id);
+    float across = -1;
+    if (!self.height.is(LengthKind::Auto))
+      across = clamp_px(self.height.value * p.aspect_ratio) - bw;
+    else if (!self.min_height.is(LengthKind::None))
+      across = clamp_px((self.min_height.value + box_sizing_height(id)) * p.aspect_ratio) - bw;
+    if (across >= 0) w = std::max(across, min_table);
+  }
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
   const bool narrows = self.width.is(LengthKind::Auto) && !fixed;
   records(id).table_pass.least_width = (narrows ? std::min(min_table, w) : w) + offsets;
-  // A fixed layout's width is its own, whatever its columns hold.
+  // A fixed layout is at least as wide as its length columns with the spacing (its percentage
+  // columns give way).
+  float least = std::max(min_table, asked_spacing);
+  if (fixed) {
+    least = h;
+    for (const TableColumn& c : g.columns)
+      if (c.css_width && c.css_width->units() != CssUnits::Percentage)
+        least += std::max(finite_or_zero(c.max_width), 0.0f);
+  }
   records(id).table_pass.min_content_width =
-      fixed ? 0.0f
-            : std::max(min_table, asked_spacing) + r.padding.left + r.padding.right +
-                  r.borders.left + r.borders.right;
+      least + r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  // A fixed layout of a percentage width asks for all the width its container can give, up
+  // to a maximum width of a length.
+  if (fixed && percentage_like(p.width)) {
+    float asked = kOpenWidth;
+    if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
+        !self.max_width.is(LengthKind::None))
+      asked = std::max(self.max_width.value + offsets, w + offsets);
+    return {asked, w + offsets};
+  }
   // A fixed layout of a percentage width asks for all the width there is (held to a max-width
   // of its own), as browsers let such a table fill its container.
   float preferred = w, minimum = w;
@@ -939,10 +986,26 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   };
   // A cell's percentage padding counts as 0 in its widths (it is of the table's width, which
   // they make).
-  auto derived = [&](float w, bool percent_padding) {
+  // A cell's own length height is what its content's percentages of height are of while its
+  // widths are measured (an aspect ratio turns them into widths); content that reads none is
+  // measured without it.
+  auto derived = [&](float w, bool percent_padding, RenderItemId box) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
     if (percent_padding) c.outline_base = 0;
+    const CssProperties& cp = css(it(box).element);
+    if (!it(box).auto_height_unread && !cp.height.is_predefined() &&
+        cp.height.units() != CssUnits::Percentage &&
+        cp.height.units() != CssUnits::Calc) {
+      const float v = length_value(cp.height);
+      if (std::isfinite(v) && len_gt(v, 0)) {
+        const RenderItem& b = it(box);
+        const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
+        c.height = {std::min(v + (cp.box_sizing == BoxSizing::BorderBox ? 0 : pv), kMaxCellHeight),
+                    LengthKind::Absolute};
+        c.size_mode = kExactHeight;
+      }
+    }
     return c;
   };
   if (fixed) {
@@ -964,7 +1027,8 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       const CssProperties& cp = css(it(*cell.cell_box).element);
       if (cp.specified_width.is_predefined()) continue;
       g.columns[c].css_width = cp.specified_width;
-      calc_outlines(*cell.cell_box, self.width.value);
+      // A percentage padding counts as 0 (it is of the table's width, which the columns make).
+      calc_outlines(*cell.cell_box, has_percentage_padding(*cell.cell_box) ? 0 : self.width.value);
       const float offsets =
           cp.box_sizing == BoxSizing::ContentBox ? offset_width(*cell.cell_box) : 0;
       // A percentage column keeps the cell's padding and borders, added to its share.
@@ -972,7 +1036,13 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         g.columns[c].max_width = offsets;
         continue;
       }
-      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) + offsets;
+      // A length width is held to a smaller length max-width.
+      float w = width_value(cp.specified_width, self.width.value);
+      const CssLength& mw = cp.max_width;
+      if (!mw.is_predefined() && mw.units() != CssUnits::Percentage &&
+          mw.units() != CssUnits::Calc && cp.specified_width.units() != CssUnits::Calc)
+        w = std::min(w, width_value(mw, self.width.value));
+      g.columns[c].max_width = w + offsets;
     }
     return reads;
   }
@@ -983,7 +1053,8 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
       const ContainingBlockContext c =
-          derived(self.content_width.value - h, has_percentage_padding(*cell.cell_box));
+          derived(self.content_width.value - h, has_percentage_padding(*cell.cell_box),
+                  *cell.cell_box);
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       // A width-free measurement stands for every width, except in check mode, which answers
@@ -1004,7 +1075,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       if (percent_padding) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
       const ContainingBlockContext available =
-          derived(self.content_width.value - h, percent_padding);
+          derived(self.content_width.value - h, percent_padding, box);
       // A width-free cell measures the same at every width: its measurement at an open width,
       // made once, is also its narrowest (check mode measures it at no width and compares).
       const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
@@ -1014,7 +1085,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.min_width = free->preferred;
       } else {
         cell.min_width =
-            measure(box, derived(cell.measured_offsets, percent_padding), fmt, 0, 0, false,
+            measure(box, derived(cell.measured_offsets, percent_padding, box), fmt, 0, 0, false,
                     nullptr)
                 .preferred;
         if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
@@ -1087,7 +1158,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       const bool height_set =
           !cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage;
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.size_mode = 0;
+      ctx.size_mode = restricted_cell(g, r, box) ? kRestrictedCellChild : 0;
       if (percentage_padding(cp)) ctx.outline_base = content_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
@@ -1111,7 +1182,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
 }
 
 void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockContext& self,
-                                        FormattingContext* fmt, float content_width,
+                                        FormattingContext* fmt, float rows_width,
                                         bool table_height, bool spans) {
   // A cell with a set height lays its content out again at the height of its rows, which its
   // content's percentages of height are of; in a table with a set height, so does a cell that
@@ -1139,7 +1210,9 @@ void Layout::table_render_cells_at_rows(TableGrid& g, const ContainingBlockConte
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
       const float cw = g.columns[last].right - g.columns[c].left;
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.outline_base = content_width;
+      // Laid out to be placed, a cell's percentage padding is of the rows' width (the spacing
+      // at the table's two sides left out).
+      ctx.outline_base = rows_width;
       // The cell's border box: the cell takes its own outlines out of it.
       ctx.size_mode = kExactHeight;
       ctx.height = {rows_height, LengthKind::Absolute};
@@ -1176,7 +1249,7 @@ void Layout::table_render_cells_at_columns(TableGrid& g, const ContainingBlockCo
       const float cw = g.columns[last].right - g.columns[c].left;
       const float top = it(box).padding.top;
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.size_mode = 0;
+      ctx.size_mode = restricted_cell(g, r, box) ? kRestrictedCellChild : 0;
       ctx.outline_base = columns_width;
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       RenderItem& b = it(box);

@@ -262,17 +262,28 @@ float TableGrid::calc_fixed_table_width(float a) {
     if (s != 0 && last < n) w[last] += s;
   } else {
     if (u != t) {
-      // 4. Otherwise the set columns are scaled to the table width.
+      // 4. Otherwise the set columns are scaled to the table width: with room left, the
+      // percentage columns keep their shares and the length columns take the rest in
+      // proportion; short of room, the length columns keep their widths and the percentage
+      // columns share what is left of the table in proportion to theirs.
       if (fs > 0 && t > u) {
         float sum = 0;
         for (size_t i = 0; i < n; ++i)
           if (!unset[i] && p[i] == 0) {
-            w[i] = w[i] * t / u;
+            w[i] = w[i] * (t - pw) / fs;
             sum += w[i];
           }
         fs = sum;
-      }
-      if (ps > 0) {
+      } else if (ps > 0 && t < u && pw > 0) {
+        const float left = std::max(t - fs, 0.0f);
+        float sum = 0;
+        for (size_t i = 0; i < n; ++i)
+          if (p[i] > 0) {
+            w[i] = w[i] * left / pw;
+            sum += w[i];
+          }
+        pw = sum;
+      } else if (ps > 0) {
         float sum = 0;
         for (size_t i = 0; i < n; ++i)
           if (p[i] > 0) {
@@ -409,8 +420,13 @@ void TableGrid::calc_rows_height(float b, float percent_base, float spacing_y) {
   float extra = b - s;
   // 3. Percent heights against the block height.
   for (TableRow& r : rows) {
-    if (r.css_height.is_predefined() || r.css_height.units() != CssUnits::Percentage) continue;
-    r.height = clamp_px(base * r.css_height.val() / 100);
+    const CssLength* percent = !r.css_height.is_predefined() &&
+                                       r.css_height.units() == CssUnits::Percentage
+                                   ? &r.css_height
+                               : r.cell_percentage ? &*r.cell_percentage
+                                                   : nullptr;
+    if (!percent) continue;
+    r.height = clamp_px(base * percent->val() / 100);
     if (len_gt(r.min_height, r.height)) r.height = r.min_height;
     extra -= r.height - r.min_height;
     if (extra < kTolerance) break;

@@ -51,6 +51,9 @@ struct TableColumn {
 
 struct TableRow {
   CssLength css_height;
+  // A percentage height of one of its one-row cells beside a length of the row's own (then
+  // `css_height`): the row is as tall as the larger of the two.
+  std::optional<CssLength> cell_percentage;
   float height = 0;
   float top = 0, bottom = 0;
   float min_height = 0;
@@ -85,6 +88,9 @@ struct TableGrid {
   std::vector<TableColumnBox> column_boxes;
   int32_t rows_count = 0, cols_count = 0;
   float captions_height = 0;
+  // The table has a set height of its own (a percentage one too): its cells' rows are measured
+  // as of a restricted height.
+  bool set_height = false;
   // Percentage columns widen the maximum width the table asks of its container to what their
   // percentages ask for (not for an auto-width table inside an auto-width cell of another
   // auto-width table); the table's own width they widen always.
