@@ -958,12 +958,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   } else if (percentage_like(p.max_width) && !fixed) {
     preferred = std::max(w, unheld_max);
   }
-  // A percentage width asks, as an auto one would, for the width a set height gives through an
-  // aspect ratio (at least the columns' minimum).
-  if (percentage_like(p.width)) {
-    if (const std::optional<float> transferred = aspect_ratio_width(id, true))
-      preferred = minimum = std::max(*transferred, min_table);
-  }
   if (fixed && percentage_like(p.width) && !self.width.is(LengthKind::Absolute) &&
       !(p.aspect_ratio > 0)) {
     preferred = std::max(kFixedPercentTableWidth, w);
