@@ -1409,5 +1409,23 @@ TEST(FlexBrowserBoxes, PercentHeightsInFlexItemsOfContentSizedColumns) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnItemsWiderThanTheContainerMeasureAtTheirWidth) {
+  const BoxCase cases[] = {
+      {"an unstretched ratio item takes its content's minimum width and its height from it",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #a{align-self:start;aspect-ratio:2/1} "
+       "#k{width:150px}",
+       "a",
+       {0, 0, 150, 75}},
+      {"an item with an auto margin lays its content out at its own width",
+       "<div id=c><div id=a><div id=k></div><div id=p></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #a{margin-left:auto} "
+       "#k{height:10px;min-width:160px} #p{padding:5%}",
+       "a",
+       {0, 0, 160, 26}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

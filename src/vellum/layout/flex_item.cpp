@@ -409,10 +409,12 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   std::optional<float> content;
   const bool table = p.display == StyleDisplay::Table || p.display == StyleDisplay::InlineTable;
   // The width an auto-width item that is not stretched takes: its preferred width, at most the
-  // container's, within its limits.
+  // container's but never below its content's minimum, within its limits.
   auto fitted_width = [&] {
-    const float preferred = size_box(id, context, fmt, 0, 0).preferred;
-    float w = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
+    const Widths sized = size_box(id, context, fmt, 0, 0);
+    float w = std::max(len_min(sized.preferred, len_max(sized.minimum, cw)) -
+                           render_offset_width(id),
+                       0.0f);
     if (!p.max_width.is_predefined()) w = len_min(w, resolve_length(p.max_width, cw));
     if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
     return w;
