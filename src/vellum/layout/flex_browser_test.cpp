@@ -1427,5 +1427,36 @@ TEST(FlexBrowserBoxes, ColumnItemsWiderThanTheContainerMeasureAtTheirWidth) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, WrappingRowsAreAsWideAsTheirWidestItemAlone) {
+  const BoxCase cases[] = {
+      {"an item that cannot grow asks for its base, but a line of its own takes its width",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #a{width:16px} "
+       "#b{width:354px;flex-basis:130px}",
+       "c",
+       {0, 0, 354, 0}},
+      {"the items' bases side by side when they are wider",
+       "<div id=c><div id=a></div><div id=b></div><div id=d></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #a{width:40px} "
+       "#b{width:100px;flex-basis:60px} #d{width:30px}",
+       "c",
+       {0, 0, 130, 0}},
+      {"the item alone is held to its max-width and keeps its margins",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #a{width:10px} "
+       "#b{width:100px;max-width:80px;flex-basis:50px;margin:0 20px}",
+       "c",
+       {0, 0, 120, 0}},
+      {"its minimum is its content's, not held to a zero base",
+       "<div id=g><div id=c><div id=a></div></div></div>",
+       "#g{display:grid;width:365px;grid-template-columns:minmax(37px,2fr) minmax(78px,3fr) "
+       "1fr minmax(64px,1fr);justify-items:start} #c{display:flex;flex-wrap:wrap} "
+       "#a{width:20%;height:100px;aspect-ratio:2/1;flex-basis:0px}",
+       "c",
+       {0, 0, 200, 100}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -221,12 +221,11 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   if (most && len_gt(c, *most)) c = *most;
   if (len_lt(c, least)) c = least;
   // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
-  // shrink for no less; either way the limits hold it. An item of a wrapping container, which
-  // can have a line of its own, still asks for its content however it grows, and its minimum
-  // is its content's however it shrinks.
+  // shrink for no less; either way the limits hold it. The minimum of an item of a wrapping
+  // container, which can have a line of its own, is its content's however it shrinks.
   auto held = [&](float v, bool minimum) {
     const bool by_base = item.single_line || !minimum;
-    if (item.single_line && item.grow == 0 && len_gt(v, base)) v = base;
+    if (!minimum && item.grow == 0 && len_gt(v, base)) v = base;
     if (by_base && item.shrink == 0 && len_lt(v, base)) v = base;
     if (most && len_gt(v, *most)) v = *most;
     if (len_lt(v, least)) v = least;
@@ -243,6 +242,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   }
   if (table_least) c = std::max(c, *table_least);
   const float unheld = c;
+  item.alone_contribution = c;
   c = held(c, false);
   if (table_least) c = std::max(c, *table_least);
   // 5. Its min-content contribution likewise, from the content's minimum.
@@ -259,7 +259,8 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     m = held(unheld, true);
   }
   if (table_least) m = std::max(m, *table_least);
-  item.min_contribution = len_min(m, c);
+  // A wrapping container's minimum is no more than the item asks for on a line of its own.
+  item.min_contribution = len_min(m, item.single_line ? c : item.alone_contribution);
   return c;
 }
 
