@@ -1458,5 +1458,34 @@ TEST(FlexBrowserBoxes, WrappingRowsAreAsWideAsTheirWidestItemAlone) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, RatioChildrenOfItemsAskForTheWidthTheirResolvedHeightGives) {
+  const BoxCase cases[] = {
+      {"a percentage max-height of the item's height holds the child's height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex} #a{height:30px} "
+       "#k{width:55%;height:124px;max-height:50%;aspect-ratio:16/9}",
+       "a",
+       {0, 0, 26.6563f, 30}},
+      {"a percentage min-height gives an auto height's width",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex} #a{height:185px} #k{width:29%;min-height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 111, 185}},
+      {"a percentage height gives the width",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{height:174px} "
+       "#k{width:89%;height:65%;aspect-ratio:2/1}",
+       "c",
+       {0, 0, 226.1875f, 174}},
+      {"but not a percentage of a height its container's own ratio gives",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top;aspect-ratio:4/3} "
+       "#k{width:25%;min-height:85%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 0, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
