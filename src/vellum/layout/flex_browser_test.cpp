@@ -1487,5 +1487,35 @@ TEST(FlexBrowserBoxes, RatioChildrenOfItemsAskForTheWidthTheirResolvedHeightGive
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentWithoutTheirOwnHeight) {
+  const BoxCase cases[] = {
+      {"a column flex item's content leaves its own height out of its minimum",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:34px} "
+       "#a{display:flex;flex-direction:column;height:158px}",
+       "a",
+       {0, 0, 500, 34}},
+      {"a child's percentage max-height has no base while the item's minimum is measured",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:49px} #a{height:180px} "
+       "#k{height:174px;max-height:44%}",
+       "a",
+       {0, 0, 500, 174}},
+      {"then resolves against the height the item takes",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:49px} #a{height:180px} "
+       "#k{height:174px;max-height:44%}",
+       "k",
+       {0, 0, 500, 76.5469f}},
+      {"an item shorter than its content keeps its own height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:147px} "
+       "#a{height:65px;margin:10% 27px 30px 0} #k{height:75px;max-height:40%}",
+       "k",
+       {0, 0, 473, 26}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

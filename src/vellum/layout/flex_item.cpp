@@ -425,8 +425,10 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     // Measured at the width the item takes: its own or the line's, else its preferred width.
     // Sizing to content lays the content out at the item's own width or the line's, so only
     // an item that its limits hold or that takes its preferred width is laid out at it here.
+    // The item's own height is the one being found, so it is no base for its children's
+    // percentages here.
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
-    c.size_mode = kContentSize | kIntrinsicContent;
+    c.size_mode = kContentSize | kIntrinsicContent | kIndefiniteHeight;
     std::optional<float> width;
     const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     if (limited) width = flex_item_definite_width(item, context);
@@ -434,7 +436,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       width = fitted_width();
     if (width) {
       c = narrowed_context(context, *width);
-      c.size_mode = kExactWidth | kContentSize | kNoWidthLimits | kIntrinsicContent;
+      c.size_mode =
+          kExactWidth | kContentSize | kNoWidthLimits | kIntrinsicContent | kIndefiniteHeight;
     }
     float m = 0;
     if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;

@@ -114,8 +114,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // A block whose exact height is indefinite gives its children no base for percentages (a
   // flex or grid container lays out in it all the same).
   const RenderItemKind kind = it(id).kind;
+  // Measured alone for the height it is being given, any box's content has none either.
+  const bool measured_alone = intrinsic && (context.size_mode & kIndefiniteHeight);
   if ((context.size_mode & kIndefiniteHeight) &&
-      (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
+      (measured_alone || kind == RenderItemKind::BlockContext ||
+       kind == RenderItemKind::InlineContext))
     inner.height = {0, LengthKind::Auto};
   // A flex container lays its lines out in that height all the same, as a container of an
   // auto height whose limits both hold it there: its items' percentages of it act as auto.

@@ -80,7 +80,8 @@ inline constexpr uint32_t kContentHeight = 32;
 // minimum are read so.
 inline constexpr uint32_t kIntrinsicContent = 64;
 // The exact height is no definite base for the children's percentages, which act as auto: a flex
-// item's main size in a column whose height its content gives.
+// item's main size in a column whose height its content gives. With kIntrinsicContent the box's
+// own height is none either: the content of a column item measured for the height it is given.
 inline constexpr uint32_t kIndefiniteHeight = 128;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
