@@ -1517,5 +1517,22 @@ TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentWithoutTheirOwnHeight) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, BorderBoxRatiosOfUnresolvedHeightsAskForTheirVerticalOutlines) {
+  const BoxCase cases[] = {
+      {"an item's child of a percentage height asks for its top padding through the ratio",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex} #k{box-sizing:border-box;height:25%;padding-top:6px;aspect-ratio:1.5}",
+       "a",
+       {0, 0, 9, 6}},
+      {"and so does an inline-block's",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#k{box-sizing:border-box;height:0%;padding:2px;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 8, 4}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

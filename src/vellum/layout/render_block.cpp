@@ -365,7 +365,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   // A border-box aspect ratio of an auto height gives the box at least the width of its
   // vertical padding and borders through the ratio.
-  if (ratio && auto_width && s.height.is(LengthKind::Auto) && p.box_sizing == BoxSizing::BorderBox) {
+  if (ratio && auto_width && own_height.is(LengthKind::Auto) &&
+      p.box_sizing == BoxSizing::BorderBox) {
     const float w = clamp_px(box_sizing_height(id) * p.aspect_ratio) - box_sizing_width(id);
     if (len_gt(w, 0)) {
       out.preferred = len_max(out.preferred, w + offsets);
