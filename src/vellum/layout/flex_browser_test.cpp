@@ -1531,6 +1531,13 @@ TEST(FlexBrowserBoxes, BorderBoxRatiosOfUnresolvedHeightsAskForTheirVerticalOutl
        "#k{box-sizing:border-box;height:0%;padding:2px;aspect-ratio:2/1}",
        "a",
        {0, 0, 8, 4}},
+      {"a row item's border-box max-height below its vertical outlines holds it at them",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:80px;align-items:flex-start} "
+       "#a{box-sizing:border-box;max-height:15%;padding-bottom:10px;border:3px solid;"
+       "aspect-ratio:3/4}",
+       "a",
+       {0, 0, 12, 16}},
   };
   run(cases);
 }

@@ -301,10 +301,12 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   auto through_ratio = [&](float v) {
     if (!ratio || ratio_height) return v;
     const float ch = context.height.value;
-    if (resolvable_height(p.max_height, context))
-      v = len_min(v, axis.of(resolve_length(p.max_height, ch) * p.aspect_ratio));
-    if (resolvable_height(p.min_height, context))
-      v = len_max(v, axis.of(resolve_length(p.min_height, ch) * p.aspect_ratio));
+    // A border-box limit is never below the padding and borders it holds.
+    auto across = [&](const CssLength& l) {
+      return axis.of(std::max(resolve_length(l, ch), box_sizing_height(id)) * p.aspect_ratio);
+    };
+    if (resolvable_height(p.max_height, context)) v = len_min(v, across(p.max_height));
+    if (resolvable_height(p.min_height, context)) v = len_max(v, across(p.min_height));
     return v;
   };
   if (p.min_width.is_predefined() && overflow_visible(p)) {
