@@ -1541,5 +1541,24 @@ TEST(FlexBrowserBoxes, BorderBoxRatiosOfUnresolvedHeightsAskForTheirVerticalOutl
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, TablesAskForTheirColumnsMinimumWhateverTheirMaxWidth) {
+  const BoxCase cases[] = {
+      {"a row's table of an auto width",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #t{display:table;max-width:167px} "
+       "#k{min-width:294px}",
+       "c",
+       {0, 0, 294, 0}},
+      {"a column's table with its padding and borders",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#t{display:table;box-sizing:border-box;max-width:242px;padding:15px 14px 0 0;"
+       "border:3px solid} #k{width:224px}",
+       "c",
+       {0, 0, 244, 21}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

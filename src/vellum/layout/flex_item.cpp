@@ -233,7 +233,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   };
   // A table is never narrower than its columns' minimum, whatever its width, limits or base.
   std::optional<float> table_least;
-  if (sized && r.kind == RenderItemKind::Table) {
+  if (r.kind == RenderItemKind::Table) {
     ContainingBlockContext m = narrowed_context(context, cw + outer);
     m.size_mode = kContentSize | kNoWidthLimits;
     measure(id, m, fmt, 0, 0, false, nullptr);

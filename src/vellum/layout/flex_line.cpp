@@ -316,6 +316,11 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       if (len_lt(outer, floor)) outer = floor;
       if (!percentage_like(p.min_width)) asked = len_max(asked, floor - percentages);
     }
+    // A table is never narrower than its columns' minimum, whatever its limits.
+    if (const std::optional<float> table_least = table_min_content_width(i.item)) {
+      const RenderItem& r = it(i.item);
+      asked = len_max(asked, *table_least + r.margins.left + r.margins.right - percentages);
+    }
     i.sized_width = outer - offset;
     i.contribution = asked;
     float least = (p.width.is_predefined() || percentage_like(p.width) ? sized.minimum : w) -
