@@ -1538,6 +1538,13 @@ TEST(FlexBrowserBoxes, BorderBoxRatiosOfUnresolvedHeightsAskForTheirVerticalOutl
        "aspect-ratio:3/4}",
        "a",
        {0, 0, 12, 16}},
+      {"a column item's border-box max-width below its padding asks for the padding",
+       "<div id=g><div id=c><div id=a></div></div></div>",
+       "#g{display:inline-grid;vertical-align:top;justify-items:end} "
+       "#c{display:flex;flex-direction:column} #a{box-sizing:border-box;max-width:2px;"
+       "padding-left:15px}",
+       "c",
+       {0, 0, 15, 0}},
   };
   run(cases);
 }

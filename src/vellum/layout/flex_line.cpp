@@ -306,13 +306,17 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
           asked = len_max(asked, through(p.min_height));
       }
     }
+    // A border-box limit is never below the padding and borders it holds.
+    auto limit = [&](const CssLength& l) {
+      return std::max(resolve_length(l, cw), box_sizing_width(i.item)) + offset;
+    };
     if (!p.max_width.is_predefined()) {
-      const float cap = resolve_length(p.max_width, cw) + offset;
+      const float cap = limit(p.max_width);
       if (len_gt(outer, cap)) outer = cap;
       if (!percentage_like(p.max_width)) asked = len_min(asked, cap - percentages);
     }
     if (!p.min_width.is_predefined()) {
-      const float floor = resolve_length(p.min_width, cw) + offset;
+      const float floor = limit(p.min_width);
       if (len_lt(outer, floor)) outer = floor;
       if (!percentage_like(p.min_width)) asked = len_max(asked, floor - percentages);
     }
@@ -326,9 +330,9 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     float least = (p.width.is_predefined() || percentage_like(p.width) ? sized.minimum : w) -
                   percentages;
     if (!p.max_width.is_predefined() && !percentage_like(p.max_width))
-      least = len_min(least, resolve_length(p.max_width, cw) + offset - percentages);
+      least = len_min(least, limit(p.max_width) - percentages);
     if (!p.min_width.is_predefined() && !percentage_like(p.min_width))
-      least = len_max(least, resolve_length(p.min_width, cw) + offset - percentages);
+      least = len_max(least, limit(p.min_width) - percentages);
     i.min_contribution = len_min(least, asked);
     i.sized_height = i.main_size - render_offset_height(i.item);
     size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
