@@ -1518,7 +1518,7 @@ TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentWithoutTheirOwnHeight) {
   run(cases);
 }
 
-TEST(FlexBrowserBoxes, BorderBoxRatiosOfUnresolvedHeightsAskForTheirVerticalOutlines) {
+TEST(FlexBrowserBoxes, BorderBoxSizesAndLimitsAskForNoLessThanTheirOutlines) {
   const BoxCase cases[] = {
       {"an item's child of a percentage height asks for its top padding through the ratio",
        "<div id=c><div id=a><div id=k></div></div></div>",
