@@ -1567,5 +1567,17 @@ TEST(FlexBrowserBoxes, TablesAskForTheirColumnsMinimumWhateverTheirMaxWidth) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnLinesHoldTheirBaselineGroups) {
+  const BoxCase cases[] = {
+      {"a line is as wide as its baseline group's margins before the edge and boxes after it",
+       "<div id=c><div id=a></div><div id=b></div><div id=d></div></div>",
+       "#c{display:flex;max-width:116px;flex-direction:column;flex-wrap:wrap;"
+       "align-items:baseline} #a{align-self:end} #b{width:371px;margin:16px 0 0 -10px}",
+       "a",
+       {371, 0, 0, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -340,6 +340,22 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     line.main_size += margin_box_height(i.item);
     line.cross_size = len_max(line.cross_size, margin_box_width(i.item));
   }
+  // Items aligned by a baseline line their border boxes' left edges up: the line is at least
+  // as wide as the widest margins before that edge and the widest boxes after it.
+  for (const bool last : {false, true}) {
+    float before = 0, after = 0;
+    bool any = false;
+    for (const FlexItem& i : line.items) {
+      if (align_of(i.align) != FlexAlignItems::Baseline || i.auto_margin_cross_start ||
+          i.auto_margin_cross_end || ((i.align & kLastBaselineFlag) != 0) != last)
+        continue;
+      const float left = it(i.item).margins.left;
+      before = any ? len_max(before, left) : left;
+      after = any ? len_max(after, margin_box_width(i.item) - left) : margin_box_width(i.item) - left;
+      any = true;
+    }
+    if (any) line.cross_size = len_max(line.cross_size, before + after);
+  }
   // 3. Add the gaps; the cross size is held to the maximum.
   line.main_size += static_cast<float>(gaps) * line.main_gap;
   if (max_cross && len_gt(line.cross_size, *max_cross)) line.cross_size = *max_cross;
