@@ -1579,5 +1579,29 @@ TEST(FlexBrowserBoxes, ColumnLinesHoldTheirBaselineGroups) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, EmptyTablesInColumnsDropTheirSpacingUnlessStretched) {
+  const BoxCase cases[] = {
+      {"a table without columns that is not stretched is as wide as its own layout",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:flex-start} "
+       "#t{display:table;border-spacing:10px}",
+       "t",
+       {0, 0, 0, 0}},
+      {"while its container asks for the spacing",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column;align-items:center} "
+       "#t{display:table;border-spacing:7px}",
+       "t",
+       {7, 0, 0, 0}},
+      {"a stretched one fills its line, which is as wide as the spacing",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse;align-content:flex-start;"
+       "width:300px} #t{display:table;border-spacing:7px}",
+       "t",
+       {286, 0, 14, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

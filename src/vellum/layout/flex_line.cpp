@@ -262,6 +262,15 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     // least its minimum.
     float outer = p.width.is_predefined() ? len_min(w, len_max(sized.minimum, cw))
                                           : margin_box_width(i.item);
+    // A table that is not stretched lays itself out to that width, though one without columns
+    // drops the spacing it asks for.
+    const bool table = it(i.item).kind == RenderItemKind::Table;
+    const bool stretched = flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+                           !i.auto_margin_cross_end;
+    if (table && !stretched && p.width.is_predefined() && !(p.aspect_ratio > 0)) {
+      if (fits && !len_gt(*fits, cw)) size_box(i.item, context, fmt, 0, 0);
+      outer = len_min(outer, margin_box_width(i.item));
+    }
     // What the container asks for the item when sized to its content: its preferred width with
     // percentages of the container's width at 0 (a percentage width is the content's, and a
     // percentage limit holds nothing).
