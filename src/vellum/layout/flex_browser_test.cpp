@@ -1603,5 +1603,21 @@ TEST(FlexBrowserBoxes, EmptyTablesInColumnsDropTheirSpacingUnlessStretched) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, RatioRowsGrowForTheOutlinesOfStretchedItems) {
+  const BoxCase cases[] = {
+      {"a stretched item's padding makes the line taller than the ratio's height",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:35px;aspect-ratio:1.5} #b{padding:13px 0 17px 13px}",
+       "a",
+       {0, 0, 0, 30}},
+      {"its content does not",
+       "<div id=c><div id=a></div><div id=b><div id=k></div></div></div>",
+       "#c{display:flex;width:35px;aspect-ratio:1.5} #k{height:50px}",
+       "a",
+       {0, 0, 0, 23.3281f}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -212,6 +212,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
         if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
       } else if (stretch_to_height && stretches(a) &&
                  css(it(i.item).element).height.is_predefined()) {
+        // Stretched, its content does not make the line taller, but its outlines do.
+        const RenderItem& r = it(i.item);
+        tallest = len_max(tallest, r.margins.top + r.margins.bottom + r.padding.top +
+                                       r.padding.bottom + r.borders.top + r.borders.bottom);
       } else if (len_gt(h, tallest)) {
         tallest = h;
       }
