@@ -1619,5 +1619,29 @@ TEST(FlexBrowserBoxes, RatioRowsGrowForTheOutlinesOfStretchedItems) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, StaticPositionsOfBaselineAlignedBoxesIgnoreWrapReverse) {
+  const BoxCase cases[] = {
+      {"a first baseline falls back to the start edge",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;align-items:baseline;height:100px} "
+       "#a{position:absolute;width:10px;height:10px}",
+       "a",
+       {0, 0, 10, 10}},
+      {"a last baseline to the end edge",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;align-items:last baseline;height:100px} "
+       "#a{position:absolute;width:10px;height:10px}",
+       "a",
+       {0, 90, 10, 10}},
+      {"in a column too",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse;align-items:baseline;"
+       "width:100px;height:100px} #a{position:absolute;width:10px;height:10px}",
+       "a",
+       {0, 0, 10, 10}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
