@@ -1643,5 +1643,24 @@ TEST(FlexBrowserBoxes, StaticPositionsOfBaselineAlignedBoxesIgnoreWrapReverse) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ResolvedPercentHeightsOfColumnRatioItemsKeepTheContentsMinimumWidth) {
+  const BoxCase cases[] = {
+      {"a grid's columns",
+       "<div id=c><div id=g></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:114px;flex-direction:column-reverse} "
+       "#g{display:inline-grid;height:10%;margin-right:auto;aspect-ratio:1/2;"
+       "grid-template-columns:minmax(27px,129px) 117px 139px 30%}",
+       "c",
+       {0, 0, 283, 114}},
+      {"a block's content",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:100px;flex-direction:column;"
+       "align-items:start} #a{height:10%;aspect-ratio:1/2} #k{width:80px}",
+       "a",
+       {0, 0, 80, 10}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

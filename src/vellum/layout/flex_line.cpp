@@ -289,8 +289,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
                                        box_sizing_width(i.item),
                                    0.0f) +
                           offset + box_sizing_width(i.item);
-      if (p.min_width.is_predefined() && p.overflow == Overflow::Visible &&
-          !p.height.is_predefined() && !percentage_like(p.height)) {
+      // A percentage height is a set one once the container's height resolves it.
+      const bool height_set = !p.height.is_predefined() &&
+                              (!percentage_like(p.height) || !context.height.is(LengthKind::Auto));
+      if (p.min_width.is_predefined() && p.overflow == Overflow::Visible && height_set) {
         const RenderItem& r = it(i.item);
         ContainingBlockContext n = narrowed_context(
             context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
