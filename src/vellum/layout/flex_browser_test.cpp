@@ -1662,5 +1662,23 @@ TEST(FlexBrowserBoxes, ResolvedPercentHeightsOfColumnRatioItemsKeepTheContentsMi
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, WrappingColumnsBreakAtTheHeightTheirRatioGives) {
+  const BoxCase cases[] = {
+      {"an item that does not fit under the ratio's height starts a line",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:300px;aspect-ratio:1.5;flex-direction:column;flex-wrap:wrap} "
+       "#a{min-height:41px} #b{flex-basis:257px}",
+       "b",
+       {150, 0, 150, 257}},
+      {"and the container grows for a line taller than that height",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:300px;aspect-ratio:1.5;flex-direction:column;flex-wrap:wrap} "
+       "#a{min-height:41px} #b{flex-basis:257px}",
+       "c",
+       {0, 0, 300, 257}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

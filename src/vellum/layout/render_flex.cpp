@@ -71,6 +71,12 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
         if (max_definite && p.flex_wrap != FlexWrap::Nowrap) {
           single_line = false;
           main_size = context.max_height.value;
+        } else if (p.flex_wrap != FlexWrap::Nowrap && p.aspect_ratio > 0 &&
+                   (context.size_mode & kContentHeight) &&
+                   !context.min_height.is(LengthKind::None)) {
+          // The height an aspect ratio gives is definite: the lines break at it.
+          single_line = false;
+          main_size = context.min_height.value;
         }
       }
       break;
