@@ -1680,5 +1680,28 @@ TEST(FlexBrowserBoxes, WrappingColumnsBreakAtTheHeightTheirRatioGives) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
+  const BoxCase cases[] = {
+      {"a table's columns' minimum is its automatic minimum, which the free space leaves out",
+       "<div id=c><div id=t><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;width:500px} #t{display:table;width:62px} #k{min-width:201px} "
+       "#b{flex-grow:0.5}",
+       "b",
+       {201, 0, 149.5f, 0}},
+      {"and holds a max-width below its spacing",
+       "<div id=c><div id=t></div><div id=b></div></div>",
+       "#c{display:flex} #t{display:table;max-width:0px;border-spacing:4px}",
+       "t",
+       {0, 0, 8, 0}},
+      {"a fixed layout of a set width flexes below its columns",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;width:80px} #t{display:table;width:45%;table-layout:fixed;"
+       "flex-basis:76%} #k{min-width:134px}",
+       "t",
+       {0, 0, 60.7969f, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

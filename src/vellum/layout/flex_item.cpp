@@ -327,6 +327,17 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     item.max_size = size_of(p.max_width);
     if (p.min_width.is_predefined()) item.min_size = len_min(item.min_size, *item.max_size);
   }
+  // A table is never narrower than its columns' minimum, whatever its width and limits (a
+  // fixed layout of a set width takes that width).
+  const bool fixed_table = p.table_layout == TableLayout::Fixed && !p.width.is_predefined();
+  if (it(id).kind == RenderItemKind::Table && !fixed_table) {
+    if (!content) measure_content();
+    if (const std::optional<float> least = table_min_content_width(id)) {
+      const float outer_least = *least + it(id).margins.left + it(id).margins.right;
+      item.min_size = len_max(item.min_size, outer_least);
+      if (item.max_size) item.max_size = len_max(*item.max_size, outer_least);
+    }
+  }
   // 4. The flex base size.
   std::optional<float> max_content;
   int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
