@@ -1409,5 +1409,299 @@ TEST(FlexBrowserBoxes, PercentHeightsInFlexItemsOfContentSizedColumns) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnItemsWiderThanTheContainerMeasureAtTheirWidth) {
+  const BoxCase cases[] = {
+      {"an unstretched ratio item takes its content's minimum width and its height from it",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #a{align-self:start;aspect-ratio:2/1} "
+       "#k{width:150px}",
+       "a",
+       {0, 0, 150, 75}},
+      {"an item with an auto margin lays its content out at its own width",
+       "<div id=c><div id=a><div id=k></div><div id=p></div></div></div>",
+       "#c{display:flex;flex-direction:column;width:100px} #a{margin-left:auto} "
+       "#k{height:10px;min-width:160px} #p{padding:5%}",
+       "a",
+       {0, 0, 160, 26}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingRowsAreAsWideAsTheirWidestItemAlone) {
+  const BoxCase cases[] = {
+      {"an item that cannot grow asks for its base, but a line of its own takes its width",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #a{width:16px} "
+       "#b{width:354px;flex-basis:130px}",
+       "c",
+       {0, 0, 354, 0}},
+      {"the items' bases side by side when they are wider",
+       "<div id=c><div id=a></div><div id=b></div><div id=d></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #a{width:40px} "
+       "#b{width:100px;flex-basis:60px} #d{width:30px}",
+       "c",
+       {0, 0, 130, 0}},
+      {"the item alone is held to its max-width and keeps its margins",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-wrap:wrap} #a{width:10px} "
+       "#b{width:100px;max-width:80px;flex-basis:50px;margin:0 20px}",
+       "c",
+       {0, 0, 120, 0}},
+      {"its minimum is its content's, not held to a zero base",
+       "<div id=g><div id=c><div id=a></div></div></div>",
+       "#g{display:grid;width:365px;grid-template-columns:minmax(37px,2fr) minmax(78px,3fr) "
+       "1fr minmax(64px,1fr);justify-items:start} #c{display:flex;flex-wrap:wrap} "
+       "#a{width:20%;height:100px;aspect-ratio:2/1;flex-basis:0px}",
+       "c",
+       {0, 0, 200, 100}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, RatioChildrenOfItemsAskForTheWidthTheirResolvedHeightGives) {
+  const BoxCase cases[] = {
+      {"a percentage max-height of the item's height holds the child's height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex} #a{height:30px} "
+       "#k{width:55%;height:124px;max-height:50%;aspect-ratio:16/9}",
+       "a",
+       {0, 0, 26.6563f, 30}},
+      {"a percentage min-height gives an auto height's width",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex} #a{height:185px} #k{width:29%;min-height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 111, 185}},
+      {"a percentage height gives the width",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #a{height:174px} "
+       "#k{width:89%;height:65%;aspect-ratio:2/1}",
+       "c",
+       {0, 0, 226.1875f, 174}},
+      {"but not a percentage of a height its container's own ratio gives",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top;aspect-ratio:4/3} "
+       "#k{width:25%;min-height:85%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnItemsMeasureTheirContentWithoutTheirOwnHeight) {
+  const BoxCase cases[] = {
+      {"a column flex item's content leaves its own height out of its minimum",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:34px} "
+       "#a{display:flex;flex-direction:column;height:158px}",
+       "a",
+       {0, 0, 500, 34}},
+      {"a child's percentage max-height has no base while the item's minimum is measured",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:49px} #a{height:180px} "
+       "#k{height:174px;max-height:44%}",
+       "a",
+       {0, 0, 500, 174}},
+      {"then resolves against the height the item takes",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:49px} #a{height:180px} "
+       "#k{height:174px;max-height:44%}",
+       "k",
+       {0, 0, 500, 76.5469f}},
+      {"an item shorter than its content keeps its own height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:147px} "
+       "#a{height:65px;margin:10% 27px 30px 0} #k{height:75px;max-height:40%}",
+       "k",
+       {0, 0, 473, 26}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, BorderBoxSizesAndLimitsAskForNoLessThanTheirOutlines) {
+  const BoxCase cases[] = {
+      {"an item's child of a percentage height asks for its top padding through the ratio",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex} #k{box-sizing:border-box;height:25%;padding-top:6px;aspect-ratio:1.5}",
+       "a",
+       {0, 0, 9, 6}},
+      {"and so does an inline-block's",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#k{box-sizing:border-box;height:0%;padding:2px;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 8, 4}},
+      {"a row item's border-box max-height below its vertical outlines holds it at them",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;height:80px;align-items:flex-start} "
+       "#a{box-sizing:border-box;max-height:15%;padding-bottom:10px;border:3px solid;"
+       "aspect-ratio:3/4}",
+       "a",
+       {0, 0, 12, 16}},
+      {"a column item's border-box max-width below its padding asks for the padding",
+       "<div id=g><div id=c><div id=a></div></div></div>",
+       "#g{display:inline-grid;vertical-align:top;justify-items:end} "
+       "#c{display:flex;flex-direction:column} #a{box-sizing:border-box;max-width:2px;"
+       "padding-left:15px}",
+       "c",
+       {0, 0, 15, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, TablesAskForTheirColumnsMinimumWhateverTheirMaxWidth) {
+  const BoxCase cases[] = {
+      {"a row's table of an auto width",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top} #t{display:table;max-width:167px} "
+       "#k{min-width:294px}",
+       "c",
+       {0, 0, 294, 0}},
+      {"a column's table with its padding and borders",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column-reverse} "
+       "#t{display:table;box-sizing:border-box;max-width:242px;padding:15px 14px 0 0;"
+       "border:3px solid} #k{width:224px}",
+       "c",
+       {0, 0, 244, 21}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnLinesHoldTheirBaselineGroups) {
+  const BoxCase cases[] = {
+      {"a line is as wide as its baseline group's margins before the edge and boxes after it",
+       "<div id=c><div id=a></div><div id=b></div><div id=d></div></div>",
+       "#c{display:flex;max-width:116px;flex-direction:column;flex-wrap:wrap;"
+       "align-items:baseline} #a{align-self:end} #b{width:371px;margin:16px 0 0 -10px}",
+       "a",
+       {371, 0, 0, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, EmptyTablesInColumnsDropTheirSpacingUnlessStretched) {
+  const BoxCase cases[] = {
+      {"a table without columns that is not stretched is as wide as its own layout",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:flex-start} "
+       "#t{display:table;border-spacing:10px}",
+       "t",
+       {0, 0, 0, 0}},
+      {"while its container asks for the spacing",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column;align-items:center} "
+       "#t{display:table;border-spacing:7px}",
+       "t",
+       {7, 0, 0, 0}},
+      {"a stretched one fills its line, which is as wide as the spacing",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse;align-content:flex-start;"
+       "width:300px} #t{display:table;border-spacing:7px}",
+       "t",
+       {286, 0, 14, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, RatioRowsGrowForTheOutlinesOfStretchedItems) {
+  const BoxCase cases[] = {
+      {"a stretched item's padding makes the line taller than the ratio's height",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:35px;aspect-ratio:1.5} #b{padding:13px 0 17px 13px}",
+       "a",
+       {0, 0, 0, 30}},
+      {"its content does not",
+       "<div id=c><div id=a></div><div id=b><div id=k></div></div></div>",
+       "#c{display:flex;width:35px;aspect-ratio:1.5} #k{height:50px}",
+       "a",
+       {0, 0, 0, 23.3281f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, StaticPositionsOfBaselineAlignedBoxesIgnoreWrapReverse) {
+  const BoxCase cases[] = {
+      {"a first baseline falls back to the start edge",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;align-items:baseline;height:100px} "
+       "#a{position:absolute;width:10px;height:10px}",
+       "a",
+       {0, 0, 10, 10}},
+      {"a last baseline to the end edge",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-wrap:wrap-reverse;align-items:last baseline;height:100px} "
+       "#a{position:absolute;width:10px;height:10px}",
+       "a",
+       {0, 90, 10, 10}},
+      {"in a column too",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap-reverse;align-items:baseline;"
+       "width:100px;height:100px} #a{position:absolute;width:10px;height:10px}",
+       "a",
+       {0, 0, 10, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ResolvedPercentHeightsOfColumnRatioItemsKeepTheContentsMinimumWidth) {
+  const BoxCase cases[] = {
+      {"a grid's columns",
+       "<div id=c><div id=g></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:114px;flex-direction:column-reverse} "
+       "#g{display:inline-grid;height:10%;margin-right:auto;aspect-ratio:1/2;"
+       "grid-template-columns:minmax(27px,129px) 117px 139px 30%}",
+       "c",
+       {0, 0, 283, 114}},
+      {"a block's content",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:100px;flex-direction:column;"
+       "align-items:start} #a{height:10%;aspect-ratio:1/2} #k{width:80px}",
+       "a",
+       {0, 0, 80, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingColumnsBreakAtTheHeightTheirRatioGives) {
+  const BoxCase cases[] = {
+      {"an item that does not fit under the ratio's height starts a line",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:300px;aspect-ratio:1.5;flex-direction:column;flex-wrap:wrap} "
+       "#a{min-height:41px} #b{flex-basis:257px}",
+       "b",
+       {150, 0, 150, 257}},
+      {"and the container grows for a line taller than that height",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c{display:flex;width:300px;aspect-ratio:1.5;flex-direction:column;flex-wrap:wrap} "
+       "#a{min-height:41px} #b{flex-basis:257px}",
+       "c",
+       {0, 0, 300, 257}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
+  const BoxCase cases[] = {
+      {"a table's columns' minimum is its automatic minimum, which the free space leaves out",
+       "<div id=c><div id=t><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;width:500px} #t{display:table;width:62px} #k{min-width:201px} "
+       "#b{flex-grow:0.5}",
+       "b",
+       {201, 0, 149.5f, 0}},
+      {"and holds a max-width below its spacing",
+       "<div id=c><div id=t></div><div id=b></div></div>",
+       "#c{display:flex} #t{display:table;max-width:0px;border-spacing:4px}",
+       "t",
+       {0, 0, 8, 0}},
+      {"a fixed layout of a set width flexes below its columns",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;width:80px} #t{display:table;width:45%;table-layout:fixed;"
+       "flex-basis:76%} #k{min-width:134px}",
+       "t",
+       {0, 0, 60.7969f, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

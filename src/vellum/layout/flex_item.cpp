@@ -221,12 +221,11 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   if (most && len_gt(c, *most)) c = *most;
   if (len_lt(c, least)) c = least;
   // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
-  // shrink for no less; either way the limits hold it. An item of a wrapping container, which
-  // can have a line of its own, still asks for its content however it grows, and its minimum
-  // is its content's however it shrinks.
+  // shrink for no less; either way the limits hold it. The minimum of an item of a wrapping
+  // container, which can have a line of its own, is its content's however it shrinks.
   auto held = [&](float v, bool minimum) {
     const bool by_base = item.single_line || !minimum;
-    if (item.single_line && item.grow == 0 && len_gt(v, base)) v = base;
+    if (!minimum && item.grow == 0 && len_gt(v, base)) v = base;
     if (by_base && item.shrink == 0 && len_lt(v, base)) v = base;
     if (most && len_gt(v, *most)) v = *most;
     if (len_lt(v, least)) v = least;
@@ -234,7 +233,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   };
   // A table is never narrower than its columns' minimum, whatever its width, limits or base.
   std::optional<float> table_least;
-  if (sized && r.kind == RenderItemKind::Table) {
+  if (r.kind == RenderItemKind::Table) {
     ContainingBlockContext m = narrowed_context(context, cw + outer);
     m.size_mode = kContentSize | kNoWidthLimits;
     measure(id, m, fmt, 0, 0, false, nullptr);
@@ -243,6 +242,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   }
   if (table_least) c = std::max(c, *table_least);
   const float unheld = c;
+  item.alone_contribution = c;
   c = held(c, false);
   if (table_least) c = std::max(c, *table_least);
   // 5. Its min-content contribution likewise, from the content's minimum.
@@ -259,7 +259,8 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     m = held(unheld, true);
   }
   if (table_least) m = std::max(m, *table_least);
-  item.min_contribution = len_min(m, c);
+  // A wrapping container's minimum is no more than the item asks for on a line of its own.
+  item.min_contribution = len_min(m, item.single_line ? c : item.alone_contribution);
   return c;
 }
 
@@ -300,10 +301,12 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   auto through_ratio = [&](float v) {
     if (!ratio || ratio_height) return v;
     const float ch = context.height.value;
-    if (resolvable_height(p.max_height, context))
-      v = len_min(v, axis.of(resolve_length(p.max_height, ch) * p.aspect_ratio));
-    if (resolvable_height(p.min_height, context))
-      v = len_max(v, axis.of(resolve_length(p.min_height, ch) * p.aspect_ratio));
+    // A border-box limit is never below the padding and borders it holds.
+    auto across = [&](const CssLength& l) {
+      return axis.of(std::max(resolve_length(l, ch), box_sizing_height(id)) * p.aspect_ratio);
+    };
+    if (resolvable_height(p.max_height, context)) v = len_min(v, across(p.max_height));
+    if (resolvable_height(p.min_height, context)) v = len_max(v, across(p.min_height));
     return v;
   };
   if (p.min_width.is_predefined() && overflow_visible(p)) {
@@ -316,8 +319,10 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
       if (len_gt(*content, s)) item.min_size = s;
     }
     // A table is never narrower than its content's minimum (what its min-height gives through
-    // the ratio included), whatever its width.
-    if (it(id).kind == RenderItemKind::Table) item.min_size = len_max(item.min_size, own);
+    // the ratio included), whatever its width, unless it is a fixed layout of a set width.
+    if (it(id).kind == RenderItemKind::Table &&
+        !(p.table_layout == TableLayout::Fixed && !p.width.is_predefined()))
+      item.min_size = len_max(item.min_size, own);
   } else if (p.min_width.is_predefined()) {
     item.min_size = offset;
   } else {
@@ -327,6 +332,17 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   if (!p.max_width.is_predefined()) {
     item.max_size = size_of(p.max_width);
     if (p.min_width.is_predefined()) item.min_size = len_min(item.min_size, *item.max_size);
+  }
+  // A table is never narrower than its columns' minimum, whatever its width and limits (a
+  // fixed layout of a set width takes that width).
+  const bool fixed_table = p.table_layout == TableLayout::Fixed && !p.width.is_predefined();
+  if (it(id).kind == RenderItemKind::Table && !fixed_table) {
+    if (!content) measure_content();
+    if (const std::optional<float> least = table_min_content_width(id)) {
+      const float outer_least = *least + it(id).margins.left + it(id).margins.right;
+      item.min_size = len_max(item.min_size, outer_least);
+      if (item.max_size) item.max_size = len_max(*item.max_size, outer_least);
+    }
   }
   // 4. The flex base size.
   std::optional<float> max_content;
@@ -413,10 +429,12 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   std::optional<float> content;
   const bool table = p.display == StyleDisplay::Table || p.display == StyleDisplay::InlineTable;
   // The width an auto-width item that is not stretched takes: its preferred width, at most the
-  // container's, within its limits.
+  // container's but never below its content's minimum, within its limits.
   auto fitted_width = [&] {
-    const float preferred = size_box(id, context, fmt, 0, 0).preferred;
-    float w = std::max(len_min(preferred, cw) - render_offset_width(id), 0.0f);
+    const Widths sized = size_box(id, context, fmt, 0, 0);
+    float w = std::max(len_min(sized.preferred, len_max(sized.minimum, cw)) -
+                           render_offset_width(id),
+                       0.0f);
     if (!p.max_width.is_predefined()) w = len_min(w, resolve_length(p.max_width, cw));
     if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
     return w;
@@ -426,8 +444,10 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     // Measured at the width the item takes: its own or the line's, else its preferred width.
     // Sizing to content lays the content out at the item's own width or the line's, so only
     // an item that its limits hold or that takes its preferred width is laid out at it here.
+    // The item's own height is the one being found, so it is no base for its children's
+    // percentages here.
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
-    c.size_mode = kContentSize | kIntrinsicContent;
+    c.size_mode = kContentSize | kIntrinsicContent | kIndefiniteHeight;
     std::optional<float> width;
     const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     if (limited) width = flex_item_definite_width(item, context);
@@ -435,7 +455,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       width = fitted_width();
     if (width) {
       c = narrowed_context(context, *width);
-      c.size_mode = kExactWidth | kContentSize | kNoWidthLimits | kIntrinsicContent;
+      c.size_mode =
+          kExactWidth | kContentSize | kNoWidthLimits | kIntrinsicContent | kIndefiniteHeight;
     }
     float m = 0;
     if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;

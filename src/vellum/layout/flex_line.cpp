@@ -217,6 +217,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
         if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
       } else if (stretch_to_height && stretches(a) &&
                  css(it(i.item).element).height.is_predefined()) {
+        // Stretched, its content does not make the line taller, but its outlines do.
+        const RenderItem& r = it(i.item);
+        tallest = len_max(tallest, r.margins.top + r.margins.bottom + r.padding.top +
+                                       r.padding.bottom + r.borders.top + r.borders.bottom);
       } else if (len_gt(h, tallest)) {
         tallest = h;
       }
@@ -267,6 +271,15 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     // least its minimum.
     float outer = p.width.is_predefined() ? len_min(w, len_max(sized.minimum, cw))
                                           : margin_box_width(i.item);
+    // A table that is not stretched lays itself out to that width, though one without columns
+    // drops the spacing it asks for.
+    const bool table = it(i.item).kind == RenderItemKind::Table;
+    const bool stretched = flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+                           !i.auto_margin_cross_end;
+    if (table && !stretched && p.width.is_predefined() && !(p.aspect_ratio > 0)) {
+      if (fits && !len_gt(*fits, cw)) size_box(i.item, context, fmt, 0, 0);
+      outer = len_min(outer, margin_box_width(i.item));
+    }
     // What the container asks for the item when sized to its content: its preferred width with
     // percentages of the container's width at 0 (a percentage width is the content's, and a
     // percentage limit holds nothing).
@@ -281,8 +294,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
                                        box_sizing_width(i.item),
                                    0.0f) +
                           offset + box_sizing_width(i.item);
-      if (p.min_width.is_predefined() && p.overflow == Overflow::Visible &&
-          !p.height.is_predefined() && !percentage_like(p.height)) {
+      // A percentage height is a set one once the container's height resolves it.
+      const bool height_set = !p.height.is_predefined() &&
+                              (!percentage_like(p.height) || !context.height.is(LengthKind::Auto));
+      if (p.min_width.is_predefined() && p.overflow == Overflow::Visible && height_set) {
         const RenderItem& r = it(i.item);
         ContainingBlockContext n = narrowed_context(
             context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
@@ -311,30 +326,55 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
           asked = len_max(asked, through(p.min_height));
       }
     }
+    // A border-box limit is never below the padding and borders it holds.
+    auto limit = [&](const CssLength& l) {
+      return std::max(resolve_length(l, cw), box_sizing_width(i.item)) + offset;
+    };
     if (!p.max_width.is_predefined()) {
-      const float cap = resolve_length(p.max_width, cw) + offset;
+      const float cap = limit(p.max_width);
       if (len_gt(outer, cap)) outer = cap;
       if (!percentage_like(p.max_width)) asked = len_min(asked, cap - percentages);
     }
     if (!p.min_width.is_predefined()) {
-      const float floor = resolve_length(p.min_width, cw) + offset;
+      const float floor = limit(p.min_width);
       if (len_lt(outer, floor)) outer = floor;
       if (!percentage_like(p.min_width)) asked = len_max(asked, floor - percentages);
+    }
+    // A table is never narrower than its columns' minimum, whatever its limits.
+    if (const std::optional<float> table_least = table_min_content_width(i.item)) {
+      const RenderItem& r = it(i.item);
+      asked = len_max(asked, *table_least + r.margins.left + r.margins.right - percentages);
     }
     i.sized_width = outer - offset;
     i.contribution = asked;
     float least = (p.width.is_predefined() || percentage_like(p.width) ? sized.minimum : w) -
                   percentages;
     if (!p.max_width.is_predefined() && !percentage_like(p.max_width))
-      least = len_min(least, resolve_length(p.max_width, cw) + offset - percentages);
+      least = len_min(least, limit(p.max_width) - percentages);
     if (!p.min_width.is_predefined() && !percentage_like(p.min_width))
-      least = len_max(least, resolve_length(p.min_width, cw) + offset - percentages);
+      least = len_max(least, limit(p.min_width) - percentages);
     i.min_contribution = len_min(least, asked);
     i.sized_height = i.main_size - render_offset_height(i.item);
     size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
     i.render_pending = true;
     line.main_size += margin_box_height(i.item);
     line.cross_size = len_max(line.cross_size, margin_box_width(i.item));
+  }
+  // Items aligned by a baseline line their border boxes' left edges up: the line is at least
+  // as wide as the widest margins before that edge and the widest boxes after it.
+  for (const bool last : {false, true}) {
+    float before = 0, after = 0;
+    bool any = false;
+    for (const FlexItem& i : line.items) {
+      if (align_of(i.align) != FlexAlignItems::Baseline || i.auto_margin_cross_start ||
+          i.auto_margin_cross_end || ((i.align & kLastBaselineFlag) != 0) != last)
+        continue;
+      const float left = it(i.item).margins.left;
+      before = any ? len_max(before, left) : left;
+      after = any ? len_max(after, margin_box_width(i.item) - left) : margin_box_width(i.item) - left;
+      any = true;
+    }
+    if (any) line.cross_size = len_max(line.cross_size, before + after);
   }
   // 3. Add the gaps; the cross size is held to the maximum.
   line.main_size += static_cast<float>(gaps) * line.main_gap;

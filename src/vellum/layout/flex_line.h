@@ -36,6 +36,9 @@ struct FlexItem {
   float contribution = 0;
   // Its outer min-content contribution on the same axis.
   float min_contribution = 0;
+  // A row item's outer max-content contribution on a line of its own: held to its limits but
+  // not to its flex base size (a wrapping container is at least as wide as the widest).
+  float alone_contribution = 0;
   int32_t grow = 0;     // flex-grow × 1000
   int32_t shrink = 0;   // flex-shrink × 1000
   float scaled_shrink = 0;

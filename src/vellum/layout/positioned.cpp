@@ -404,6 +404,9 @@ StaticAlign justify_alignment(FlexJustifyContent j, bool reverse) {
 StaticAlign cross_alignment(int32_t align) {
   switch (static_cast<FlexAlignItems>(align & 0xFF)) {
     case FlexAlignItems::Center: return StaticAlign::Center;
+    // The last baseline falls back to the end, the first to the start.
+    case FlexAlignItems::Baseline:
+      return (align & kLastBaselineFlag) ? StaticAlign::End : StaticAlign::Start;
     case FlexAlignItems::End:
     case FlexAlignItems::SelfEnd:
     case FlexAlignItems::FlexEnd: return StaticAlign::End;
@@ -419,7 +422,8 @@ bool follows_flex_lines(int32_t align) {
     case FlexAlignItems::Start:
     case FlexAlignItems::End:
     case FlexAlignItems::SelfStart:
-    case FlexAlignItems::SelfEnd: return false;
+    case FlexAlignItems::SelfEnd:
+    case FlexAlignItems::Baseline: return false;
     default: return true;
   }
 }

@@ -54,6 +54,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const CssProperties& p = css(e);
   // 1. The context the box gives its children.
   ContainingBlockContext s = calculate_containing_block_context(id, context);
+  // The height and its limits as the box's own lengths resolve them, before a ratio sets them.
+  const TypedLength own_height = s.height, own_min_height = s.min_height,
+                    own_max_height = s.max_height;
   // 2. An aspect ratio: a set height gives an auto width; the min-height and max-height of
   // an auto height are carried to the width through the ratio; the ratio's height (held to
   // max-height) is a minimum height, which taller content exceeds.
@@ -126,8 +129,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // A block whose exact height is indefinite gives its children no base for percentages (a
   // flex or grid container lays out in it all the same).
   const RenderItemKind kind = it(id).kind;
+  // Measured alone for the height it is being given, any box's content has none either.
+  const bool measured_alone = intrinsic && (context.size_mode & kIndefiniteHeight);
   if ((context.size_mode & kIndefiniteHeight) &&
-      (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
+      (measured_alone || kind == RenderItemKind::BlockContext ||
+       kind == RenderItemKind::InlineContext))
     inner.height = {0, LengthKind::Auto};
   // A flex container lays its lines out in that height all the same, as a container of an
   // auto height whose limits both hold it there: its items' percentages of it act as auto.
@@ -340,16 +346,49 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   else out.minimum = offsets + r.pos.width;
   // Under an aspect ratio, the percentage width asks for the width a set height gives (under
   // an auto min-width at least the content's minimum), as an auto width would.
+  // Not when the container's height is its own aspect ratio's, which its content's widths
+  // decide: its percentages then act as auto here.
+  const bool sizing = !(has_parent && css(it(parent).element).aspect_ratio > 0 &&
+                        css(it(parent).element).height.is_predefined());
   if (percent_width) {
-    if (const std::optional<float> transferred = aspect_ratio_width(id, true)) {
+    // A height, min-height or max-height that resolves against the container's definite
+    // height goes through the ratio as a length of its own does.
+    std::optional<float> transferred;
+    if (p.aspect_ratio > 0 && sizing && !own_height.is(LengthKind::Auto)) {
+      float w = std::max(
+          clamp_px(len_max(own_height.value, box_sizing_height(id)) * p.aspect_ratio) -
+              box_sizing_width(id),
+          0.0f);
+      if (!s.max_width.is(LengthKind::None) && !percentage_like(p.max_width))
+        w = len_min(w, s.max_width.value);
+      if (!s.min_width.is(LengthKind::None) && !percentage_like(p.min_width))
+        w = len_max(w, s.min_width.value);
+      transferred = w;
+    } else {
+      transferred = aspect_ratio_width(id, true);
+    }
+    if (transferred) {
       float w = *transferred;
       if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
       out.preferred = out.minimum = w + offsets;
+    } else if (p.aspect_ratio > 0 && sizing) {
+      // An auto height: the content's widths within the min-height and max-height through
+      // the ratio.
+      const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+      auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph + offsets; };
+      if (!own_max_height.is(LengthKind::None)) {
+        out.preferred = len_min(out.preferred, to_width(own_max_height.value));
+        out.minimum = len_min(out.minimum, to_width(own_max_height.value));
+      }
+      if (!own_min_height.is(LengthKind::None)) {
+        out.preferred = len_max(out.preferred, to_width(own_min_height.value));
+        out.minimum = len_max(out.minimum, to_width(own_min_height.value));
+      }
     }
   }
   // An auto width, or a percentage one (which contributes as auto), asks for at most the width
   // the max-height carries through the ratio and at least the min-height's, which wins.
-  if (auto_width || percent_width) {
+  if (auto_width || (percent_width && sizing)) {
     if (asked_max_width >= 0) {
       out.preferred = len_min(out.preferred, asked_max_width + offsets);
       out.minimum = len_min(out.minimum, asked_max_width + offsets);

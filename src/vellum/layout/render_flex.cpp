@@ -71,6 +71,12 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
         if (max_definite && p.flex_wrap != FlexWrap::Nowrap) {
           single_line = false;
           main_size = context.max_height.value;
+        } else if (p.flex_wrap != FlexWrap::Nowrap && p.aspect_ratio > 0 &&
+                   (context.size_mode & kContentHeight) &&
+                   !context.min_height.is(LengthKind::None)) {
+          // The height an aspect ratio gives is definite: the lines break at it.
+          single_line = false;
+          main_size = context.min_height.value;
         }
       }
       break;
@@ -227,6 +233,8 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
   for (const FlexLine& line : lines) item_count += line.items.size();
   if (is_row && item_count >= 2) content_width = static_cast<float>(item_count - 1) * asked_gap;
   float minimum = !multi_line && is_row ? content_width : 0;
+  // A wrapping row is at least as wide as its widest item on a line of its own.
+  float widest_alone = 0;
   // 3. Size each line and note the content width.
   for (FlexLine& line : lines) {
     line.multi_line = multi_line;
@@ -234,6 +242,7 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
       // Sized to its content, the container asks for its items' contributions.
       for (const FlexItem& i : line.items) {
         content_width += i.contribution;
+        widest_alone = len_max(widest_alone, len_max(i.alone_contribution, i.contribution));
         // A single line asks for all its items' minimums side by side, lines for the largest.
         if (multi_line) minimum = len_max(minimum, i.min_contribution);
         else minimum += i.min_contribution;
@@ -254,6 +263,7 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
     total += line.cross_size;
     if (reverse) std::reverse(line.items.begin(), line.items.end());
   }
+  if (is_row && multi_line) content_width = len_max(content_width, widest_alone);
   // 4. Free cross space.
   float free = 0;
   if (!is_row) {

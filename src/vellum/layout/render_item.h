@@ -80,7 +80,8 @@ inline constexpr uint32_t kContentHeight = 32;
 // minimum are read so.
 inline constexpr uint32_t kIntrinsicContent = 64;
 // The exact height is no definite base for the children's percentages, which act as auto: a flex
-// item's main size in a column whose height its content gives.
+// item's main size in a column whose height its content gives. With kIntrinsicContent the box's
+// own height is none either: the content of a column item measured for the height it is given.
 inline constexpr uint32_t kIndefiniteHeight = 128;
 // The exact width is the fit-content width of an auto-width table that its container does not
 // stretch (a grid item or column flex item aligned otherwise): a table without columns then
