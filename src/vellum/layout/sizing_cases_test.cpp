@@ -621,6 +621,24 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        {{"a", {0, 58.75, 500, 10}}, {"b", {0, 421.25, 500, 20}}, {"c", {0, 625, 500, 0}},
         {"d", {0, 875, 500, 0}}, {"e", {0, 1062.5, 500, 0}}, {"f", {0, 1125, 500, 0}},
         {"i", {0, 1187.5, 500, 250}}}},
+      // (The browser gives 57.1406 and 42.8594.)
+      {"a grid's content height, which a column flex item shrinks to, leaves its own height out "
+       "of its flexible and percentage rows",
+       "<div id=f><div id=g></div><div id=h><div id=a></div></div></div>",
+       "#f{display:flex;flex-direction:column;height:100px}"
+       " #g{display:grid;height:80px;grid-template-rows:1fr 3fr}"
+       " #h{display:grid;height:60px;grid-template-rows:50% 1fr} #a{height:10px}",
+       {{"f", {0, 0, 500, 100}}, {"g", {0, 0, 500, 57.1429}}, {"h", {0, 57.1429, 500, 42.8571}},
+        {"a", {0, 57.1429, 500, 10}}}},
+      {"a percentage column does not hold its items' content-based minimum in the grid's own "
+       "widths",
+       "<div id=w><div id=g><div id=a><div id=b></div></div></div></div>"
+       "<div id=h><div id=c><div id=d></div></div></div>",
+       "#w{width:10px} #g{display:grid;float:left;grid-template-columns:10%} #b{width:300px}"
+       " #h{display:grid;width:100px;justify-items:start}"
+       " #c{display:grid;grid-template-columns:20% 30px} #d{width:200px;height:5px}",
+       {{"g", {0, 0, 300, 0}}, {"a", {0, 0, 30, 0}}, {"b", {0, 0, 300, 0}}, {"h", {0, 0, 100, 5}},
+        {"c", {0, 0, 230, 5}}, {"d", {0, 0, 200, 5}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
