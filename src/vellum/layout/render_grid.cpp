@@ -939,7 +939,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_place_items(id, g);
   grid_item_contributions(g, working, fmt);
   // 6. Size the columns.
-  const Widths widths = grid_size_columns(id, g);
+  Widths widths = grid_size_columns(id, g);
   // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
@@ -952,8 +952,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   auto grid_height = [&g] {
     return g.used_height >= 0 ? g.used_height : g.row_lines.empty() ? 0 : g.row_lines.back();
   };
+  // Whether every such item is in rows of fixed sizes, which the grid's own widths then take
+  // (rows sized by the content depend on the columns the layout stretched).
+  bool fixed_rows = true;
   auto ratio_contributions = [&]() {
     const int32_t align_items = css(it(id).element).align_items;
+    const GridTracks& tracks = *css(it(id).element).grid_tracks;
     bool any = false;
     for (GridItem& i : g.items) {
       const CssProperties& p = css(it(i.item).element);
@@ -972,6 +976,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       const std::optional<float> width =
           ratio_width_from_height(p, r, grid_area_height(g, i.row, i.row_span), true);
       if (!width) continue;
+      fixed_rows = fixed_rows && fixed_rows_height(tracks, g, i.row, i.row_span) >= 0;
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
       const float outlines = r.margins.left + r.margins.right + ph -
@@ -991,7 +996,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   if (ratio_contributions()) {
     std::vector<float> lines = g.column_lines;
     for (GridTrack& t : g.columns) t.max_content = t.min_content = 0;
-    grid_size_columns(id, g);
+    const Widths again = grid_size_columns(id, g);
+    if (fixed_rows) widths = again;
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
     if (moved) {

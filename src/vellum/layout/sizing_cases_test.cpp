@@ -639,6 +639,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #c{display:grid;grid-template-columns:20% 30px} #d{width:200px;height:5px}",
        {{"g", {0, 0, 300, 0}}, {"a", {0, 0, 30, 0}}, {"b", {0, 0, 300, 0}}, {"h", {0, 0, 100, 5}},
         {"c", {0, 0, 230, 5}}, {"d", {0, 0, 200, 5}}}},
+      {"an item with an aspect ratio in rows of fixed sizes gives the grid's own width the width "
+       "the rows make",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div><div id=c></div></div>",
+       "#g,#h{display:grid;float:left;clear:left} #g{grid-auto-rows:48px} #a{aspect-ratio:4/3}"
+       " #h{grid-template-rows:30px 20px;row-gap:10px} #b{grid-row:1/span 2;aspect-ratio:1/2}"
+       " #c{width:10px;height:5px}",
+       {{"g", {0, 0, 64, 48}}, {"a", {0, 0, 64, 48}}, {"h", {0, 48, 30, 75}},
+        {"b", {0, 48, 30, 60}}, {"c", {0, 118, 10, 5}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
