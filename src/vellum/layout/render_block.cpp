@@ -129,9 +129,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
       doc.el(e).parts->anonymous)
     inner.height = context.height;
-  // A grid measured for its content alone sizes its rows as in an indefinite height: its
-  // percentage and flexible rows take their content's sizes, not its own height's.
-  if (intrinsic && kind == RenderItemKind::Grid) inner.height = {0, LengthKind::Auto};
+  // A grid measured for its content alone sizes its rows as in an indefinite height that no
+  // limits hold: its percentage and flexible rows take their content's sizes, not its own
+  // height's.
+  if (intrinsic && kind == RenderItemKind::Grid) {
+    inner.height = {0, LengthKind::Auto};
+    inner.min_height = inner.max_height = {0, LengthKind::None};
+  }
   if (content_exceeds_ratio || (intrinsic && !inner.height.is(LengthKind::Auto)))
     inner.size_mode |= kContentHeight;
   // A table cell's content has a definite height only once its table lays it out at its

@@ -647,6 +647,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #c{width:10px;height:5px}",
        {{"g", {0, 0, 64, 48}}, {"a", {0, 0, 64, 48}}, {"h", {0, 48, 30, 75}},
         {"b", {0, 48, 30, 60}}, {"c", {0, 118, 10, 5}}}},
+      {"a grid's min-height does not fill its flexible rows in the content height a column flex "
+       "item grows from",
+       "<div id=f><div id=g></div><div id=h></div></div>",
+       "#f{display:flex;flex-direction:column;height:200px}"
+       " #g{display:grid;min-height:100px;grid-template-rows:2fr;flex-grow:0.5} #h{height:20px}",
+       {{"f", {0, 0, 500, 200}}, {"g", {0, 0, 500, 100}}, {"h", {0, 100, 500, 20}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
