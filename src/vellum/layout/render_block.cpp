@@ -114,9 +114,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if ((context.size_mode & kIndefiniteHeight) &&
       (kind == RenderItemKind::BlockContext || kind == RenderItemKind::InlineContext))
     inner.height = {0, LengthKind::Auto};
-  // A flex container lays its lines out in that height all the same, as a container of an
-  // auto height whose limits both hold it there: its items' percentages of it act as auto.
-  if ((context.size_mode & kIndefiniteHeight) && kind == RenderItemKind::Flex &&
+  // A flex or grid container lays its lines or rows out in that height all the same, as a
+  // container of an auto height whose limits both hold it there: its items' percentages of it
+  // act as auto.
+  if ((context.size_mode & kIndefiniteHeight) &&
+      (kind == RenderItemKind::Flex || kind == RenderItemKind::Grid) &&
       !inner.height.is(LengthKind::Auto)) {
     inner.min_height = inner.max_height = {inner.height.value, LengthKind::Absolute};
     inner.height = {0, LengthKind::Auto};

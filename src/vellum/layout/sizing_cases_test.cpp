@@ -653,6 +653,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#f{display:flex;flex-direction:column;height:200px}"
        " #g{display:grid;min-height:100px;grid-template-rows:2fr;flex-grow:0.5} #h{height:20px}",
        {{"f", {0, 0, 500, 200}}, {"g", {0, 0, 500, 100}}, {"h", {0, 100, 500, 20}}}},
+      {"a grid item of a column whose height its content gives sizes its rows in an indefinite "
+       "height",
+       "<div id=f><div id=g><div id=a></div></div><div id=h></div></div>",
+       "#f{display:flex;flex-direction:column} #g{display:grid;max-height:3px;"
+       "grid-auto-rows:minmax(10px,auto)} #a{display:grid;grid-template-rows:minmax(44px,2fr) 1fr}"
+       " #h{height:5px}",
+       {{"f", {0, 0, 500, 8}}, {"g", {0, 0, 500, 3}}, {"a", {0, 0, 500, 66}},
+        {"h", {0, 3, 500, 5}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
