@@ -983,8 +983,18 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
                              (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
       float content = *width;
       auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
-      if (fixed(p.max_width))
-        content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
+      // An automatic minimum width of a box that does not scroll is its content's minimum,
+      // held to a fixed max-width.
+      float least = p.min_width.is_predefined() && (p.overflow == Overflow::Visible ||
+                                                    p.overflow == Overflow::Clip)
+                        ? i.content_min
+                        : 0.0f;
+      if (fixed(p.max_width)) {
+        const float most = std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f);
+        content = std::min(content, most);
+        least = std::min(least, most);
+      }
+      content = std::max(content, least);
       if (fixed(p.min_width))
         content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
       i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;

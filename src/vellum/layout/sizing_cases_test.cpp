@@ -661,6 +661,15 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #h{height:5px}",
        {{"f", {0, 0, 500, 8}}, {"g", {0, 0, 500, 3}}, {"a", {0, 0, 500, 66}},
         {"h", {0, 3, 500, 5}}}},
+      // (The browser gives 21.6875 and 12.1875, its sizes being whole 64ths of a pixel.)
+      {"an item with an aspect ratio whose width its row gives is still at least its content's "
+       "minimum wide in its column, unless it scrolls",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-columns:1fr 1fr 3fr} #a{display:grid;width:10%;"
+       "aspect-ratio:16/9;grid-template-columns:130px minmax(87px,1fr)}"
+       " #b{aspect-ratio:2;overflow:hidden} #c{width:50px}",
+       {{"g", {0, 0, 500, 35.375}}, {"a", {0, 0, 21.7, 12.2063}}, {"b", {217, 0, 70.75, 35.375}},
+        {"c", {217, 0, 50, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
