@@ -690,18 +690,20 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     const CssProperties& p = css(it(i.item).element);
     const int32_t a = p.align_self != 0 ? p.align_self : align_items;
     // An item whose height is a percentage of its area's does not take part unless its rows
-    // have fixed sizes (else its size hangs on the rows it would align in); it is placed at
-    // the start.
+    // have fixed sizes or its content gives it a baseline (else its baseline, at its bottom
+    // edge, hangs on the rows it would align in); it is placed at the start.
     return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
            (a & kLastBaselineFlag) == 0 &&
            (!reads_area_height(it(i.item), p) ||
-            fixed_rows_height(tracks, g, i.row, i.row_span) >= 0) &&
+            fixed_rows_height(tracks, g, i.row, i.row_span) >= 0 ||
+            box_baseline(i.item, BaselineSearch::First)) &&
            !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
   };
   std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
   for (GridItem& i : g.items) {
     i.baseline_shift = 0;
-    if (!baseline_aligned(i)) continue;
+    i.baseline_shared = baseline_aligned(i);
+    if (!i.baseline_shared) continue;
     i.baseline_shift = item_baseline(i.item, true);
     auto row = std::find_if(lowest.begin(), lowest.end(),
                             [&i](const auto& r) { return r.first == i.row; });
@@ -710,7 +712,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   }
   if (lowest.empty()) return;
   for (GridItem& i : g.items) {
-    if (!baseline_aligned(i)) continue;
+    if (!i.baseline_shared) continue;
     const auto row = std::find_if(lowest.begin(), lowest.end(),
                                   [&i](const auto& r) { return r.first == i.row; });
     i.baseline_shift = row->second - i.baseline_shift;
@@ -751,6 +753,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       return room - outer;
     return 0.0f;
   };
+  bool rebased = false;  // an item sharing its row's baseline was rendered in its area
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
     // 1. The area's width and height, and the item's alignments.
@@ -797,6 +800,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       if (it(i.item).percentage_outlines) c.outline_base = w;
       c.height = {h, LengthKind::Absolute};
       render_placed(i.item, c, fmt, 0, 0);
+      rebased = rebased || i.baseline_shared;
     }
     // 3. Auto margins take the free space of each axis, else the alignment places the box.
     RenderItem& r = it(i.item);
@@ -819,6 +823,26 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       area.height = {h, LengthKind::Absolute};
       apply_relative_shift(i.item, area);
     }
+  }
+  if (!rebased) return;
+  // 5. The rows keep their sizes; the items sharing a row's baseline are aligned again by the
+  // baselines their renders in their areas give.
+  std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
+  for (const GridItem& i : g.items) {
+    if (!i.baseline_shared) continue;
+    const float b = item_baseline(i.item, true);
+    auto row = std::find_if(lowest.begin(), lowest.end(),
+                            [&i](const auto& r) { return r.first == i.row; });
+    if (row == lowest.end()) lowest.emplace_back(i.row, b);
+    else row->second = std::max(row->second, b);
+  }
+  for (GridItem& i : g.items) {
+    if (!i.baseline_shared) continue;
+    const auto row = std::find_if(lowest.begin(), lowest.end(),
+                                  [&i](const auto& r) { return r.first == i.row; });
+    const float shift = row->second - item_baseline(i.item, true);
+    it(i.item).pos.y += shift - i.baseline_shift;
+    i.baseline_shift = shift;
   }
 }
 

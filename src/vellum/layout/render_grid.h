@@ -50,6 +50,7 @@ struct GridItem {
   float minimum_height = 0;
   // How far a baseline-aligned item is lowered to its row's shared baseline.
   float baseline_shift = 0;
+  bool baseline_shared = false;  // the item takes part in its row's shared baseline
   bool min_width_auto = true;
   bool width_set = false;  // a width that is neither auto nor a percentage
   // Set when the minimum contribution of an axis is the content-based minimum (an automatic

@@ -670,6 +670,16 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{aspect-ratio:2;overflow:hidden} #c{width:50px}",
        {{"g", {0, 0, 500, 35.375}}, {"a", {0, 0, 21.7, 12.2063}}, {"b", {217, 0, 70.75, 35.375}},
         {"c", {217, 0, 50, 0}}}},
+      {"an item of a percentage height whose content gives it a baseline shares its row's "
+       "baseline, and is aligned again by the baseline it has in its area",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>"
+       "<div id=h><div id=d><div id=e></div></div></div>",
+       "#g{display:grid;grid-template-columns:100px 100px;align-items:baseline} #a{height:100px}"
+       " #b{display:flex;height:50%;margin:10px} #h{display:grid;width:100px}"
+       " #d{display:grid;height:70%;overflow:hidden;align-self:baseline} #e{height:80px}",
+       {{"g", {0, 0, 500, 110}}, {"a", {0, 0, 100, 100}}, {"b", {110, 45, 80, 55}},
+        {"c", {110, 45, 0, 55}}, {"h", {0, 110, 100, 80}}, {"d", {0, 110, 100, 56}},
+        {"e", {0, 110, 100, 80}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
