@@ -911,12 +911,13 @@ std::optional<float> Layout::grid_container_baseline(RenderItemId id, bool first
     }
   }
   if (!pick) return std::nullopt;
-  // An item of the first row aligned by its first baseline gives that baseline instead.
+  // An item of the first row sharing its first baseline gives that baseline instead.
   if (first) {
     const int32_t align_items = css(r.element).align_items;
     const GridItem* aligned = nullptr;
     for (const GridItem& i : r.records->grid.items) {
-      if (!st.tree.alive(i.item) || i.row != pick->row || i.column < 0) continue;
+      if (!st.tree.alive(i.item) || i.row != pick->row || i.column < 0 || !i.baseline_shared)
+        continue;
       const CssProperties& p = css(it(i.item).element);
       const int32_t a = p.align_self != 0 ? p.align_self : align_items;
       if (static_cast<FlexAlignItems>(low_byte(a)) != FlexAlignItems::Baseline ||

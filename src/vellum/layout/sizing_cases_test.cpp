@@ -680,6 +680,13 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        {{"g", {0, 0, 500, 110}}, {"a", {0, 0, 100, 100}}, {"b", {110, 45, 80, 55}},
         {"c", {110, 45, 0, 55}}, {"h", {0, 110, 100, 80}}, {"d", {0, 110, 100, 56}},
         {"e", {0, 110, 100, 80}}}},
+      {"a baseline-aligned item kept out of its row's baseline does not give the grid its "
+       "baseline",
+       "<div id=w><div id=g><div id=a></div><div id=b></div></div><div id=s></div></div>",
+       "#g{display:inline-grid;align-items:baseline} #a{height:80%;max-height:16px}"
+       " #b{height:81px;grid-column:4} #s{display:inline-block;width:10px;height:10px}",
+       {{"w", {0, 0, 500, 83}}, {"g", {0, 0, 0, 81}}, {"a", {0, 0, 0, 16}}, {"b", {0, 0, 0, 81}},
+        {"s", {0, 71, 10, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
