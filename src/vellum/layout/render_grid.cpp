@@ -994,7 +994,11 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
                          stretch_alignment(low_byte(p.align_self != 0 ? p.align_self : align_items)) &&
                          !(r.auto_margins &&
                            (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
-      const bool percentage_height = percentage_like(p.height);
+      // So do the percentage limits of a set height.
+      const bool percentage_height =
+          percentage_like(p.height) ||
+          (!p.height.is_predefined() &&
+           (percentage_like(p.min_height) || percentage_like(p.max_height)));
       if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
           !(fills || percentage_height))
         continue;
@@ -1009,9 +1013,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       float content = *width;
       auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
       // An automatic minimum width of a box that does not scroll is its content's minimum,
-      // held to a fixed max-width.
-      float least = p.min_width.is_predefined() && (p.overflow == Overflow::Visible ||
-                                                    p.overflow == Overflow::Clip)
+      // held to a fixed max-width. (Where the measured minimum is the width a set height
+      // gives, the content asks for no more.)
+      const std::optional<float> set = ratio_width_from_height(p, r, -1, false);
+      float least = p.min_width.is_predefined() &&
+                            (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip) &&
+                            !(set && len_eq(*set, i.content_min))
                         ? i.content_min
                         : 0.0f;
       if (fixed(p.max_width)) {
@@ -1022,7 +1029,9 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       content = std::max(content, least);
       if (fixed(p.min_width))
         content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
-      i.min_content_width = i.max_content_width = i.minimum_contribution = content + outlines;
+      i.min_content_width = i.max_content_width = content + outlines;
+      // A minimum of its own (a set min-width, or none for a scroll container) stays.
+      if (i.content_minimum_width) i.minimum_contribution = content + outlines;
       any = true;
     }
     return any;

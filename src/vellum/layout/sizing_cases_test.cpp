@@ -687,6 +687,20 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{height:81px;grid-column:4} #s{display:inline-block;width:10px;height:10px}",
        {{"w", {0, 0, 500, 83}}, {"g", {0, 0, 0, 81}}, {"a", {0, 0, 0, 16}}, {"b", {0, 0, 0, 81}},
         {"s", {0, 71, 10, 10}}}},
+      {"a set min-width stays the minimum an item with an aspect ratio gives its column",
+       "<div id=g><div id=a></div></div><div id=h><div id=c></div><div id=d></div></div>",
+       "#g{display:grid;width:200px}"
+       " #a{height:100px;min-width:150px;padding-right:10%;aspect-ratio:2/1}"
+       " #h{display:grid;width:170px;grid-template-columns:auto 10px;grid-template-rows:100px}"
+       " #c{aspect-ratio:2/1;min-width:150px} #d{height:5px}",
+       {{"g", {0, 0, 200, 100}}, {"a", {0, 0, 220, 100}}, {"h", {0, 100, 170, 100}},
+        {"c", {0, 100, 160, 80}}, {"d", {160, 100, 10, 5}}}},
+      {"a percentage max-height of a set height gives an item with an aspect ratio the width "
+       "its rows make",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto 1fr;grid-template-rows:100px}"
+       " #a{height:80px;max-height:50%;aspect-ratio:2/1} #b{height:10px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 0, 100, 50}}, {"b", {100, 0, 400, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
