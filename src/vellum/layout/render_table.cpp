@@ -885,7 +885,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       fixed ? 0.0f
             : std::max(min_table, asked_spacing) + r.padding.left + r.padding.right +
                   r.borders.left + r.borders.right;
-  return {w + offsets, w + offsets};
+  // Its minimum is its least width: an automatic layout's columns' minimum (a cell's set width
+  // is no minimum), or its own width.
+  return {w + offsets, records(id).table_pass.least_width};
 }
 
 Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,

@@ -701,6 +701,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;grid-template-columns:auto 1fr;grid-template-rows:100px}"
        " #a{height:80px;max-height:50%;aspect-ratio:2/1} #b{height:10px}",
        {{"g", {0, 0, 500, 100}}, {"a", {0, 0, 100, 50}}, {"b", {100, 0, 400, 10}}}},
+      {"an item holding a table of an auto width gives its column the table's least width",
+       "<div id=h><div id=d></div><div id=e><div id=f></div></div></div>",
+       "#h{display:grid;width:75px;grid-auto-flow:column} #d{width:346px}"
+       " #e{justify-self:end} #f{display:table-cell;width:305px}",
+       {{"h", {0, 0, 75, 0}}, {"d", {0, 0, 346, 0}}, {"e", {346, 0, 0, 0}},
+        {"f", {346, 0, 0, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
