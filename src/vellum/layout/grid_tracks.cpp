@@ -51,12 +51,14 @@ void size_flexible(std::vector<GridTrack>& tracks, float fixed) {
 
 // An item's content-based minimum in one axis, held to the area that its tracks' fixed maxima
 // (and the gaps between them) allow when every track it spans has one; `minimum` is the item's
-// minimum contribution, `outlines` its margins, borders and padding in that axis.
+// minimum contribution, `outlines` its margins, borders and padding in that axis. A percentage
+// maximum is fixed only when `resolvable` (else it counts as auto).
 float held_minimum(const std::vector<GridTrack>& tracks, int32_t first, int32_t span, float gap,
-                   float base, float minimum, float outlines) {
+                   float base, float minimum, float outlines, bool resolvable = true) {
   float area = gap * static_cast<float>(span - 1);
   for (size_t n = static_cast<size_t>(first); n < static_cast<size_t>(first) + span; ++n) {
-    if (tracks[n].max_kind != K::Length) return minimum;
+    if (tracks[n].max_kind != K::Length || (!resolvable && percentage_like(tracks[n].max)))
+      return minimum;
     area += resolve_length(tracks[n].max, base);
   }
   return std::min(minimum, std::max(area, outlines));
@@ -180,13 +182,26 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     t.limit_set = t.max_kind == K::Length;
     if (t.max_kind == K::Length) t.limit = raise(t.base, resolve_length(t.max, w));
   }
-  // Content-based minimums held to the fixed maxima of their columns.
-  for (GridItem& i : g.items)
-    if (i.content_minimum_width)
-      i.minimum_contribution = held_minimum(cols, i.column, i.column_span, gap, w,
-                                            i.minimum_contribution, i.outline_width);
+  // Content-based minimums held to the fixed maxima of their columns; the container's own
+  // widths hold them only to maxima that are not percentages (which count as auto there).
+  std::vector<TrackContribution> contributions = column_contributions(g);
+  std::vector<TrackContribution> intrinsic_contributions;
+  for (size_t k = 0; k < g.items.size(); ++k) {
+    const GridItem& i = g.items[k];
+    if (!i.content_minimum_width) continue;
+    const float minimum = contributions[k].minimum;
+    const float held = held_minimum(cols, i.column, i.column_span, gap, w, minimum, i.outline_width);
+    if (len_eq(held, minimum)) continue;
+    const float open = held_minimum(cols, i.column, i.column_span, gap, w, minimum,
+                                    i.outline_width, false);
+    if (!len_eq(open, held)) {
+      if (intrinsic_contributions.empty()) intrinsic_contributions = contributions;
+      intrinsic_contributions[k].minimum = open;
+    }
+    contributions[k].minimum = held;
+  }
+  if (intrinsic_contributions.empty()) intrinsic_contributions = contributions;
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
-  const std::vector<TrackContribution> contributions = column_contributions(g);
   {
     const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(cols, w, true),
                                                        contributions, gap, TrackConstraint::None);
@@ -283,10 +298,10 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
   const float intrinsic_gap = counted_gaps ? gap : 0;
   const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
-  const TrackSizes narrow = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
-                                                          TrackConstraint::MinContent);
-  const TrackSizes wide = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
-                                                        TrackConstraint::MaxContent);
+  const TrackSizes narrow = resolve_intrinsic_track_sizes(
+      functions, intrinsic_contributions, intrinsic_gap, TrackConstraint::MinContent);
+  const TrackSizes wide = resolve_intrinsic_track_sizes(
+      functions, intrinsic_contributions, intrinsic_gap, TrackConstraint::MaxContent);
   for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];
   const float fraction = indefinite_flex_fraction(
       cols, g.items, intrinsic_gap, true, [](const GridItem& i) {

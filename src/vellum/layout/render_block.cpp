@@ -135,9 +135,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       (measured_alone || kind == RenderItemKind::BlockContext ||
        kind == RenderItemKind::InlineContext))
     inner.height = {0, LengthKind::Auto};
-  // A flex container lays its lines out in that height all the same, as a container of an
-  // auto height whose limits both hold it there: its items' percentages of it act as auto.
-  if ((context.size_mode & kIndefiniteHeight) && kind == RenderItemKind::Flex &&
+  // A flex or grid container lays its lines or rows out in that height all the same, as a
+  // container of an auto height whose limits both hold it there: its items' percentages of it
+  // act as auto.
+  if ((context.size_mode & kIndefiniteHeight) &&
+      (kind == RenderItemKind::Flex || kind == RenderItemKind::Grid) &&
       !inner.height.is(LengthKind::Auto)) {
     inner.min_height = inner.max_height = {inner.height.value, LengthKind::Absolute};
     inner.height = {0, LengthKind::Auto};
@@ -150,6 +152,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       it(parent).kind == RenderItemKind::BlockContext && doc.el(e).parts &&
       doc.el(e).parts->anonymous)
     inner.height = context.height;
+  // A grid measured for its content alone sizes its rows as in an indefinite height that no
+  // limits hold: its percentage and flexible rows take their content's sizes, not its own
+  // height's.
+  if (intrinsic && kind == RenderItemKind::Grid) {
+    inner.height = {0, LengthKind::Auto};
+    inner.min_height = inner.max_height = {0, LengthKind::None};
+  }
   if (content_exceeds_ratio || (intrinsic && !inner.height.is(LengthKind::Auto)))
     inner.size_mode |= kContentHeight;
   // A table cell's content has a definite height only once its table lays it out at its

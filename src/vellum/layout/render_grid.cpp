@@ -763,11 +763,12 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     const CssProperties& p = css(it(i.item).element);
     const int32_t a = p.align_self != 0 ? p.align_self : align_items;
     // An item whose height is a percentage of its area's does not take part unless its rows
-    // are sized by lengths or percentages (else its size hangs on the rows it would align in);
-    // it is placed at the start.
+    // are sized by lengths or percentages or its content gives it a baseline (else its size
+    // hangs on the rows it would align in); it is placed at the start.
     return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
            (a & kLastBaselineFlag) == 0 &&
-           (!reads_area_height(it(i.item), p) || sized_rows(tracks, g, i.row, i.row_span)) &&
+           (!reads_area_height(it(i.item), p) || sized_rows(tracks, g, i.row, i.row_span) ||
+            box_baseline(i.item, BaselineSearch::First)) &&
            !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
   };
   std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
@@ -990,12 +991,13 @@ std::optional<float> Layout::grid_container_baseline(RenderItemId id, bool first
     }
   }
   if (!pick) return std::nullopt;
-  // An item of the first row aligned by its first baseline gives that baseline instead.
+  // An item of the first row sharing its first baseline gives that baseline instead.
   if (first) {
     const int32_t align_items = css(r.element).align_items;
     const GridItem* aligned = nullptr;
     for (const GridItem& i : r.records->grid.items) {
-      if (!st.tree.alive(i.item) || i.row != pick->row || i.column < 0) continue;
+      if (!st.tree.alive(i.item) || i.row != pick->row || i.column < 0 || !i.baseline_aligned)
+        continue;
       const CssProperties& p = css(it(i.item).element);
       const int32_t a = p.align_self != 0 ? p.align_self : align_items;
       if (static_cast<FlexAlignItems>(low_byte(a)) != FlexAlignItems::Baseline ||
@@ -1042,7 +1044,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   grid_place_items(id, g);
   grid_item_contributions(g, working, fmt);
   // 6. Size the columns.
-  const Widths widths = grid_size_columns(id, g);
+  Widths widths = grid_size_columns(id, g);
   // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
   grid_size_rows(id, g);
@@ -1055,8 +1057,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   auto grid_height = [&g] {
     return g.used_height >= 0 ? g.used_height : g.row_lines.empty() ? 0 : g.row_lines.back();
   };
+  // Whether every such item is in rows of fixed sizes, which the grid's own widths then take
+  // (rows sized by the content depend on the columns the layout stretched).
+  bool fixed_rows = true;
   auto ratio_contributions = [&]() {
     const int32_t align_items = css(it(id).element).align_items;
+    const GridTracks& tracks = *css(it(id).element).grid_tracks;
     bool any = false;
     for (GridItem& i : g.items) {
       const CssProperties& p = css(it(i.item).element);
@@ -1079,6 +1085,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       const std::optional<float> width =
           ratio_width_from_height(p, r, grid_area_height(g, i.row, i.row_span), true);
       if (!width) continue;
+      fixed_rows = fixed_rows && fixed_rows_height(tracks, g, i.row, i.row_span) >= 0;
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
       const float outlines = r.margins.left + r.margins.right + ph -
@@ -1111,7 +1118,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   if (ratio_contributions()) {
     std::vector<float> lines = g.column_lines;
     for (GridTrack& t : g.columns) t.max_content = t.min_content = 0;
-    grid_size_columns(id, g);
+    const Widths again = grid_size_columns(id, g);
+    if (fixed_rows) widths = again;
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
     if (moved) {

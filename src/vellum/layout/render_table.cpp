@@ -18,10 +18,6 @@ namespace vellum::layout {
 
 namespace {
 
-// The width a fixed-layout table of a percentage width asks of its container: more than any
-// container gives.
-constexpr float kFixedPercentTableWidth = 1000000.0f;
-
 // Whether a box's padding holds a percentage (or a calc() that may hold one).
 bool percentage_padding(const CssProperties& p) {
   return percentage_like(p.paddings.left) || percentage_like(p.paddings.right) ||
@@ -949,21 +945,15 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       asked = std::max(self.max_width.value + offsets, w + offsets);
     return {asked, w + offsets};
   }
-  // A fixed layout of a percentage width asks for all the width there is (held to a max-width
-  // of its own), as browsers let such a table fill its container.
-  float preferred = w, minimum = w;
+  // Past percentage limits, which its container's width would resolve, it asks for its own set
+  // width or its columns' maximum. Its minimum is its least width: an automatic layout's
+  // columns' minimum (a cell's set width is no minimum), or its own width.
+  float preferred = w, minimum = narrows ? std::min(min_table, w) : w;
   if (self.width.is(LengthKind::Absolute) &&
       (percentage_like(p.max_width) || percentage_like(p.min_width))) {
     preferred = minimum = unheld_max;
   } else if (percentage_like(p.max_width) && !fixed) {
     preferred = std::max(w, unheld_max);
-  }
-  if (fixed && percentage_like(p.width) && !self.width.is(LengthKind::Absolute) &&
-      !(p.aspect_ratio > 0)) {
-    preferred = std::max(kFixedPercentTableWidth, w);
-    if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
-        !self.max_width.is(LengthKind::None))
-      preferred = std::max(std::min(preferred, self.max_width.value), w);
   }
   return {preferred + offsets, minimum + offsets};
 }

@@ -703,6 +703,92 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:inline-grid;grid-template-rows:39px 44px minmax(11px,95px);"
        "justify-items:start} #a{aspect-ratio:16/9} #c{width:399px}",
        {{"g", {0, 0, 399, 178}}, {"a", {0, 0, 69.3333, 39}}, {"c", {0, 0, 399, 0}}}},
+      // (The browser gives 57.1406 and 42.8594.)
+      {"a grid's content height, which a column flex item shrinks to, leaves its own height out "
+       "of its flexible and percentage rows",
+       "<div id=f><div id=g></div><div id=h><div id=a></div></div></div>",
+       "#f{display:flex;flex-direction:column;height:100px}"
+       " #g{display:grid;height:80px;grid-template-rows:1fr 3fr}"
+       " #h{display:grid;height:60px;grid-template-rows:50% 1fr} #a{height:10px}",
+       {{"f", {0, 0, 500, 100}}, {"g", {0, 0, 500, 57.1429}}, {"h", {0, 57.1429, 500, 42.8571}},
+        {"a", {0, 57.1429, 500, 10}}}},
+      {"a percentage column does not hold its items' content-based minimum in the grid's own "
+       "widths",
+       "<div id=w><div id=g><div id=a><div id=b></div></div></div></div>"
+       "<div id=h><div id=c><div id=d></div></div></div>",
+       "#w{width:10px} #g{display:grid;float:left;grid-template-columns:10%} #b{width:300px}"
+       " #h{display:grid;width:100px;justify-items:start}"
+       " #c{display:grid;grid-template-columns:20% 30px} #d{width:200px;height:5px}",
+       {{"g", {0, 0, 300, 0}}, {"a", {0, 0, 30, 0}}, {"b", {0, 0, 300, 0}}, {"h", {0, 0, 100, 5}},
+        {"c", {0, 0, 230, 5}}, {"d", {0, 0, 200, 5}}}},
+      {"an item with an aspect ratio in rows of fixed sizes gives the grid's own width the width "
+       "the rows make",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div><div id=c></div></div>",
+       "#g,#h{display:grid;float:left;clear:left} #g{grid-auto-rows:48px} #a{aspect-ratio:4/3}"
+       " #h{grid-template-rows:30px 20px;row-gap:10px} #b{grid-row:1/span 2;aspect-ratio:1/2}"
+       " #c{width:10px;height:5px}",
+       {{"g", {0, 0, 64, 48}}, {"a", {0, 0, 64, 48}}, {"h", {0, 48, 30, 75}},
+        {"b", {0, 48, 30, 60}}, {"c", {0, 118, 10, 5}}}},
+      {"a grid's min-height does not fill its flexible rows in the content height a column flex "
+       "item grows from",
+       "<div id=f><div id=g></div><div id=h></div></div>",
+       "#f{display:flex;flex-direction:column;height:200px}"
+       " #g{display:grid;min-height:100px;grid-template-rows:2fr;flex-grow:0.5} #h{height:20px}",
+       {{"f", {0, 0, 500, 200}}, {"g", {0, 0, 500, 100}}, {"h", {0, 100, 500, 20}}}},
+      {"a grid item of a column whose height its content gives sizes its rows in an indefinite "
+       "height",
+       "<div id=f><div id=g><div id=a></div></div><div id=h></div></div>",
+       "#f{display:flex;flex-direction:column} #g{display:grid;max-height:3px;"
+       "grid-auto-rows:minmax(10px,auto)} #a{display:grid;grid-template-rows:minmax(44px,2fr) 1fr}"
+       " #h{height:5px}",
+       {{"f", {0, 0, 500, 8}}, {"g", {0, 0, 500, 3}}, {"a", {0, 0, 500, 66}},
+        {"h", {0, 3, 500, 5}}}},
+      // (The browser gives 21.6875 and 12.1875, its sizes being whole 64ths of a pixel.)
+      {"an item with an aspect ratio whose width its row gives is still at least its content's "
+       "minimum wide in its column, unless it scrolls",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;grid-template-columns:1fr 1fr 3fr} #a{display:grid;width:10%;"
+       "aspect-ratio:16/9;grid-template-columns:130px minmax(87px,1fr)}"
+       " #b{aspect-ratio:2;overflow:hidden} #c{width:50px}",
+       {{"g", {0, 0, 500, 35.375}}, {"a", {0, 0, 21.7, 12.2063}}, {"b", {217, 0, 70.75, 35.375}},
+        {"c", {217, 0, 50, 0}}}},
+      {"an item of a percentage height whose content gives it a baseline shares its row's "
+       "baseline, and is aligned again by the baseline it has in its area",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>"
+       "<div id=h><div id=d><div id=e></div></div></div>",
+       "#g{display:grid;grid-template-columns:100px 100px;align-items:baseline} #a{height:100px}"
+       " #b{display:flex;height:50%;margin:10px} #h{display:grid;width:100px}"
+       " #d{display:grid;height:70%;overflow:hidden;align-self:baseline} #e{height:80px}",
+       {{"g", {0, 0, 500, 110}}, {"a", {0, 0, 100, 100}}, {"b", {110, 45, 80, 55}},
+        {"c", {110, 45, 0, 55}}, {"h", {0, 110, 100, 80}}, {"d", {0, 110, 100, 56}},
+        {"e", {0, 110, 100, 80}}}},
+      {"a baseline-aligned item kept out of its row's baseline does not give the grid its "
+       "baseline",
+       "<div id=w><div id=g><div id=a></div><div id=b></div></div><div id=s></div></div>",
+       "#g{display:inline-grid;align-items:baseline} #a{height:80%;max-height:16px}"
+       " #b{height:81px;grid-column:4} #s{display:inline-block;width:10px;height:10px}",
+       {{"w", {0, 0, 500, 83}}, {"g", {0, 0, 0, 81}}, {"a", {0, 0, 0, 16}}, {"b", {0, 0, 0, 81}},
+        {"s", {0, 71, 10, 10}}}},
+      {"a set min-width stays the minimum an item with an aspect ratio gives its column",
+       "<div id=g><div id=a></div></div><div id=h><div id=c></div><div id=d></div></div>",
+       "#g{display:grid;width:200px}"
+       " #a{height:100px;min-width:150px;padding-right:10%;aspect-ratio:2/1}"
+       " #h{display:grid;width:170px;grid-template-columns:auto 10px;grid-template-rows:100px}"
+       " #c{aspect-ratio:2/1;min-width:150px} #d{height:5px}",
+       {{"g", {0, 0, 200, 100}}, {"a", {0, 0, 220, 100}}, {"h", {0, 100, 170, 100}},
+        {"c", {0, 100, 160, 80}}, {"d", {160, 100, 10, 5}}}},
+      {"a percentage max-height of a set height gives an item with an aspect ratio the width "
+       "its rows make",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto 1fr;grid-template-rows:100px}"
+       " #a{height:80px;max-height:50%;aspect-ratio:2/1} #b{height:10px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 0, 100, 50}}, {"b", {100, 0, 400, 10}}}},
+      {"an item holding a table of an auto width gives its column the table's least width",
+       "<div id=h><div id=d></div><div id=e><div id=f></div></div></div>",
+       "#h{display:grid;width:75px;grid-auto-flow:column} #d{width:346px}"
+       " #e{justify-self:end} #f{display:table-cell;width:305px}",
+       {{"h", {0, 0, 75, 0}}, {"d", {0, 0, 346, 0}}, {"e", {346, 0, 0, 0}},
+        {"f", {346, 0, 0, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
