@@ -5,6 +5,7 @@
 // height, taking the flex fraction of their items' heights (and a definite min-height they
 // fall short of). Percentage tracks of an indefinite size count as auto.
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -60,6 +61,13 @@ float held_minimum(const std::vector<GridTrack>& tracks, int32_t first, int32_t 
     area += resolve_length(tracks[n].max, base);
   }
   return std::min(minimum, std::max(area, outlines));
+}
+
+// Whether a track has a fixed maximum, without which held_minimum holds no item.
+bool any_fixed_maximum(const std::vector<GridTrack>& tracks) {
+  for (const GridTrack& t : tracks)
+    if (t.max_kind == K::Length) return true;
+  return false;
 }
 
 // The sizing functions of the tracks: percentages resolve against `base` when `resolvable`,
@@ -181,19 +189,19 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     if (t.max_kind == K::Length) t.limit = raise(t.base, resolve_length(t.max, w));
   }
   // Content-based minimums held to the fixed maxima of their columns.
-  for (GridItem& i : g.items)
-    if (i.content_minimum_width)
-      i.minimum_contribution = held_minimum(cols, i.column, i.column_span, gap, w,
-                                            i.minimum_contribution, i.outline_width);
+  if (any_fixed_maximum(cols))
+    for (GridItem& i : g.items)
+      if (i.content_minimum_width)
+        i.minimum_contribution = held_minimum(cols, i.column, i.column_span, gap, w,
+                                              i.minimum_contribution, i.outline_width);
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
   const std::vector<TrackContribution> contributions = column_contributions(g);
-  {
-    const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(cols, w, true),
-                                                       contributions, gap, TrackConstraint::None);
-    for (size_t k = 0; k < cols.size(); ++k) {
-      cols[k].base = s.base[k];
-      cols[k].limit = s.limit[k];
-    }
+  const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
+  const TrackSizes sized =
+      resolve_intrinsic_track_sizes(sized_functions, contributions, gap, TrackConstraint::None);
+  for (size_t k = 0; k < cols.size(); ++k) {
+    cols[k].base = sized.base[k];
+    cols[k].limit = sized.limit[k];
   }
   size_t open = 0;
   for (const GridTrack& t : cols) open += t.collapsed ? 0 : 1;
@@ -282,11 +290,21 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // fraction of the items' max-content contributions.
   const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
   const float intrinsic_gap = counted_gaps ? gap : 0;
+  // A sizing serves another where the constraint changes nothing, and the sizing above serves
+  // both where nothing in it read the width either (no percentage track or gap).
   const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
-  const TrackSizes narrow = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
-                                                          TrackConstraint::MinContent);
-  const TrackSizes wide = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
-                                                        TrackConstraint::MaxContent);
+  const bool same_sizing = counted_gaps && functions == sized_functions;
+  const bool min_reads = track_constraint_matters(contributions, TrackConstraint::MinContent);
+  const bool max_reads = track_constraint_matters(contributions, TrackConstraint::MaxContent);
+  std::optional<TrackSizes> own_narrow, own_wide;
+  if (!same_sizing || min_reads)
+    own_narrow = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
+                                               TrackConstraint::MinContent);
+  const TrackSizes& narrow = own_narrow ? *own_narrow : sized;
+  if (min_reads || max_reads)
+    own_wide = resolve_intrinsic_track_sizes(functions, contributions, intrinsic_gap,
+                                             TrackConstraint::MaxContent);
+  const TrackSizes& wide = own_wide ? *own_wide : narrow;
   for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];
   const float fraction = indefinite_flex_fraction(
       cols, g.items, intrinsic_gap, true, [](const GridItem& i) {
@@ -341,10 +359,11 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     t.limit = t.max_kind == K::Length ? raise(t.base, resolve_length(t.max, h)) : t.base;
   }
   // Content-based minimums held to the fixed maxima of their rows.
-  for (GridItem& i : g.items)
-    if (i.content_minimum_height)
-      i.minimum_height = held_minimum(rows, i.row, i.row_span, gap, h, i.minimum_height,
-                                      i.outline_height);
+  if (any_fixed_maximum(rows))
+    for (GridItem& i : g.items)
+      if (i.content_minimum_height)
+        i.minimum_height = held_minimum(rows, i.row, i.row_span, gap, h, i.minimum_height,
+                                        i.outline_height);
   // 3-4. The bases and growth limits the sizing functions and the items' heights give.
   {
     std::vector<TrackContribution> contributions;

@@ -1130,7 +1130,9 @@ void Layout::table_render_cells_at_columns(TableGrid& g, const ContainingBlockCo
   for (int32_t r = 0; r < g.rows_count; ++r)
     for (int32_t c = 0; c < g.cols_count; ++c) {
       TableCell& cell = g.cells[r][c];
-      if (!cell.cell_box || cell.definite_height || !has_percentage_padding(*cell.cell_box))
+      // (A box without percentage outlines, which calc_outlines notes, has no such padding.)
+      if (!cell.cell_box || cell.definite_height || !it(*cell.cell_box).percentage_outlines ||
+          !has_percentage_padding(*cell.cell_box))
         continue;
       const RenderItemId box = *cell.cell_box;
       const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
