@@ -591,7 +591,8 @@ class Layout {
   void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
                                   FormattingContext* fmt, float content_width, bool table_height,
                                   bool spans);
-  // `columns_width`: the table's content width less the spacing at its two sides.
+  // `columns_width`: the table's content width less the spacing at its two sides. After
+  // table_render_cells, which notes whether a cell has percentage padding.
   void table_render_cells_at_columns(TableGrid& grid, const ContainingBlockContext& self,
                                      FormattingContext* fmt, float content_width,
                                      float columns_width);
