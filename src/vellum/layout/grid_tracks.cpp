@@ -151,9 +151,14 @@ template <typename Items, typename Span>
 float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items& items,
                                float gap, bool intrinsic, Span span) {
   float fraction = 0;
+  bool flexible = false;
   for (const GridTrack& t : tracks)
-    if (!t.collapsed && t.max_kind == K::Flex)
+    if (!t.collapsed && t.max_kind == K::Flex) {
       fraction = std::max(fraction, base_of(t, intrinsic) / (t.fr > 1 ? t.fr : 1));
+      flexible = true;
+    }
+  // (Without a flexible track no item crosses one.)
+  if (!flexible) return fraction;
   for (const auto& i : items) {
     const auto [first, count, contribution] = span(i);
     if (count == 1) {

@@ -556,7 +556,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       const std::optional<Widths> free = width_free_measure(i.item, c, fmt);
       const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
       outer_max = r.preferred;
-      outer_min = is_replaced_element(e) && !p.width.is_predefined() ? 0 : r.minimum;
+      outer_min = !p.width.is_predefined() && is_replaced_element(e) ? 0 : r.minimum;
     } else {
       c.size_mode = 0;
       size_box(i.item, c, fmt, 0, 0);
