@@ -61,7 +61,8 @@ class Sizer {
     std::vector<float> limit(tracks_.size(), -1);
     // (With every open track flexible, no item is one of these.)
     bool inflexible = false;
-    for (const TrackFunctions& t : tracks_) inflexible = inflexible || (!t.collapsed && !flexible(t));
+    for (const TrackFunctions& t : tracks_)
+      inflexible = inflexible || (!t.collapsed && !flexible(t));
     for (const TrackContribution& i : inflexible ? items : kNoItems) {
       const size_t k = static_cast<size_t>(i.first);
       const TrackFunctions& t = tracks_[k];

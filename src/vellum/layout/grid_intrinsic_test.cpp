@@ -63,7 +63,8 @@ TEST(GridIntrinsicSizes, ConstraintsThatChangeNothingGiveTheSizesOfNone) {
   for (int round = 0; round < 4000; ++round) {
     const IntrinsicCase c = random_intrinsic_case(rng, round % 2 == 0);
     const float gap = static_cast<float>(round % 3) * 2;
-    const TrackSizes none = resolve_intrinsic_track_sizes(c.tracks, c.items, gap, TrackConstraint::None);
+    const TrackSizes none =
+        resolve_intrinsic_track_sizes(c.tracks, c.items, gap, TrackConstraint::None);
     for (TrackConstraint constraint : {TrackConstraint::MinContent, TrackConstraint::MaxContent}) {
       const TrackSizes under = resolve_intrinsic_track_sizes(c.tracks, c.items, gap, constraint);
       if (track_constraint_matters(c.items, constraint)) {

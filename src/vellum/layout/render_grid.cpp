@@ -579,13 +579,15 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
                  ? used
                  : 0.0f;
     };
+    // (Only a box with percentage outlines, which calc_outlines notes, has any to take out.)
     const bool percentages = r.percentage_outlines;
     const float fixed_ph = !percentages ? ph
                                         : ph - percentage(p.paddings.left, r.padding.left) -
                                               percentage(p.paddings.right, r.padding.right);
-    const float outlines = !percentages ? mh + fixed_ph
-                                        : mh + fixed_ph - percentage(p.margins.left, r.margins.left) -
-                                              percentage(p.margins.right, r.margins.right);
+    const float outlines =
+        !percentages ? mh + fixed_ph
+                     : mh + fixed_ph - percentage(p.margins.left, r.margins.left) -
+                           percentage(p.margins.right, r.margins.right);
     auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
     auto content_limit = [&](const CssLength& l) {
       return std::max(resolve_length(l, 0) - (bb ? fixed_ph : 0), 0.0f);
