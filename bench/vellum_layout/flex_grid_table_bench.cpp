@@ -88,6 +88,21 @@
 //   129-196 ms, ours 45-52 ms;
 // - elementFromPoint: chromium 2,065-2,822 us; ours 61-66 / 61-62 us.
 // Every layout row is within 2x chromium and the hit test within 0.5x.
+// On 2027-01-02, callgrind counts of one layout pass of each page (a driver laying it out as
+// these rows do), the build before that week's grid, flex, table and positioned-box work, the
+// build with it, then with what follows:
+// - 100 x 100 grid: cold 143.8M, 157.3M, 146.4M; width change 26.5M, 34.1M, 27.0M. The work
+//   had sized the columns' intrinsic tracks three times (one sizing serves where neither the
+//   constraint nor a percentage changes them), held every item to fixed maxima no track had,
+//   walked the items for fixed rows, baselines and aspect ratios none had, resolved each auto
+//   placement in full, and found where a line's block-level out-of-flow boxes start on every
+//   line of every item, holding one or not;
+// - the slot-limit table: cold 201.3M, 215.6M, 206.3M (every slot was visited again for cells
+//   with percentage padding, which none has);
+// - nested flex 20 deep: cold 9.67M before the work, 5.01M after.
+// Side by side on one core (medians of four alternating rounds, load average 5-13), before the
+// work and now: grid width change 3.93 and 3.68 ms, cold grid 25.16 and 25.19 ms, cold table
+// 44.4 and 46.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -29,6 +29,8 @@ bool flexible(const TrackFunctions& t) { return t.max_kind == K::Flex; }
 // What one round of distribution accommodates, and which size it raises.
 enum class Phase : uint8_t { Minimum, MinContentBase, MaxContentBase, MinContentLimit, MaxContentLimit };
 
+const std::vector<TrackContribution> kNoItems;
+
 bool of_limits(Phase p) { return p == Phase::MinContentLimit || p == Phase::MaxContentLimit; }
 
 class Sizer {
@@ -57,7 +59,11 @@ class Sizer {
   // Items spanning one track that is not flexible.
   void single_span(const std::vector<TrackContribution>& items) {
     std::vector<float> limit(tracks_.size(), -1);
-    for (const TrackContribution& i : items) {
+    // (With every open track flexible, no item is one of these.)
+    bool inflexible = false;
+    for (const TrackFunctions& t : tracks_)
+      inflexible = inflexible || (!t.collapsed && !flexible(t));
+    for (const TrackContribution& i : inflexible ? items : kNoItems) {
       const size_t k = static_cast<size_t>(i.first);
       const TrackFunctions& t = tracks_[k];
       if (i.span != 1 || t.collapsed || flexible(t)) continue;
@@ -127,7 +133,8 @@ class Sizer {
       case Phase::Minimum: return intrinsic_min(t);
       case Phase::MinContentBase: return t.min_kind == K::MinContent || t.min_kind == K::MaxContent;
       case Phase::MaxContentBase:
-        // (A flexible track's auto minimum takes only the minimum contributions.)
+        // (A flexible track's auto minimum takes only the minimum contributions.) The only
+        // test of the constraint: track_constraint_matters follows it.
         return t.min_kind == K::MaxContent ||
                (t.min_kind == K::Auto && constraint_ == TrackConstraint::MaxContent && !flex_only);
       case Phase::MinContentLimit: return intrinsic_max(t);
@@ -247,14 +254,22 @@ TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& trac
   // Items spanning several tracks and no flexible one, by span size; then the items crossing
   // a flexible track.
   std::vector<const TrackContribution*> spanning, crossing;
-  crossing.reserve(items.size());
+  bool single = true;  // every item crossing a flexible track spans it alone
+  auto open_flexible = [&tracks](size_t k) {
+    return intrinsic_sizing::flexible(tracks[k]) && !tracks[k].collapsed;
+  };
   for (const TrackContribution& i : items) {
-    bool crosses = false;
-    for (int32_t k = i.first; k < i.first + i.span; ++k)
-      crosses = crosses || (intrinsic_sizing::flexible(tracks[static_cast<size_t>(k)]) &&
-                            !tracks[static_cast<size_t>(k)].collapsed);
-    if (crosses) crossing.push_back(&i);
-    else if (i.span > 1) spanning.push_back(&i);
+    const auto first = static_cast<size_t>(i.first);
+    bool crosses = open_flexible(first);
+    for (size_t k = first + 1; k < first + static_cast<size_t>(i.span) && !crosses; ++k)
+      crosses = open_flexible(k);
+    if (crosses) {
+      if (crossing.empty()) crossing.reserve(items.size());
+      crossing.push_back(&i);
+      single = single && i.span == 1;
+    } else if (i.span > 1) {
+      spanning.push_back(&i);
+    }
   }
   std::stable_sort(spanning.begin(), spanning.end(),
                    [](const TrackContribution* a, const TrackContribution* b) {
@@ -268,13 +283,21 @@ TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& trac
     sizer.spanning(group, false);
   }
   if (!crossing.empty()) {
-    bool single = true;
-    for (const TrackContribution* i : crossing) single = single && i->span == 1;
     // Items of one flexible track each raise only its base: at once, without the shares.
     if (single) sizer.single_flexible(crossing);
     else sizer.spanning(crossing, true);
   }
   return sizer.finish();
+}
+
+bool track_constraint_matters(const std::vector<TrackContribution>& items,
+                              TrackConstraint constraint) {
+  // Only a max-content constraint is read, and only while items spanning several tracks are
+  // distributed.
+  if (constraint != TrackConstraint::MaxContent) return false;
+  for (const TrackContribution& i : items)
+    if (i.span > 1) return true;
+  return false;
 }
 
 }  // namespace vellum::layout

@@ -16,6 +16,7 @@ struct TrackFunctions {
   TrackBreadthKind min_kind = TrackBreadthKind::Auto, max_kind = TrackBreadthKind::Auto;
   float min = 0, max = 0, fr = 0;
   bool collapsed = false;  // takes no room and no item sizes it
+  friend bool operator==(const TrackFunctions&, const TrackFunctions&) = default;
 };
 
 // One item's span in the axis and its outer contributions: the minimum contribution, and the
@@ -38,5 +39,10 @@ struct TrackSizes {
 TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& tracks,
                                          const std::vector<TrackContribution>& items, float gap,
                                          TrackConstraint constraint);
+
+// Whether resolve_intrinsic_track_sizes can give these items other sizes under `constraint`
+// than under none (when it cannot, one sizing serves both).
+bool track_constraint_matters(const std::vector<TrackContribution>& items,
+                              TrackConstraint constraint);
 
 }  // namespace vellum::layout

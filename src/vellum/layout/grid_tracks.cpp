@@ -5,6 +5,7 @@
 // height, taking the flex fraction of their items' heights (and a definite min-height they
 // fall short of). Percentage tracks of an indefinite size count as auto.
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -62,6 +63,13 @@ float held_minimum(const std::vector<GridTrack>& tracks, int32_t first, int32_t 
     area += resolve_length(tracks[n].max, base);
   }
   return std::min(minimum, std::max(area, outlines));
+}
+
+// Whether a track has a fixed maximum, without which held_minimum holds no item.
+bool any_fixed_maximum(const std::vector<GridTrack>& tracks) {
+  for (const GridTrack& t : tracks)
+    if (t.max_kind == K::Length) return true;
+  return false;
 }
 
 // The sizing functions of the tracks: percentages resolve against `base` when `resolvable`,
@@ -145,9 +153,14 @@ template <typename Items, typename Span>
 float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items& items,
                                float gap, bool intrinsic, Span span) {
   float fraction = 0;
+  bool flexible = false;
   for (const GridTrack& t : tracks)
-    if (!t.collapsed && t.max_kind == K::Flex)
+    if (!t.collapsed && t.max_kind == K::Flex) {
       fraction = std::max(fraction, base_of(t, intrinsic) / (t.fr > 1 ? t.fr : 1));
+      flexible = true;
+    }
+  // (Without a flexible track no item crosses one.)
+  if (!flexible) return fraction;
   for (const auto& i : items) {
     const auto [first, count, contribution] = span(i);
     if (count == 1) {
@@ -186,29 +199,35 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // widths hold them only to maxima that are not percentages (which count as auto there).
   std::vector<TrackContribution> contributions = column_contributions(g);
   std::vector<TrackContribution> intrinsic_contributions;
-  for (size_t k = 0; k < g.items.size(); ++k) {
-    const GridItem& i = g.items[k];
-    if (!i.content_minimum_width) continue;
-    const float minimum = contributions[k].minimum;
-    const float held = held_minimum(cols, i.column, i.column_span, gap, w, minimum, i.outline_width);
-    if (len_eq(held, minimum)) continue;
-    const float open = held_minimum(cols, i.column, i.column_span, gap, w, minimum,
-                                    i.outline_width, false);
-    if (!len_eq(open, held)) {
-      if (intrinsic_contributions.empty()) intrinsic_contributions = contributions;
-      intrinsic_contributions[k].minimum = open;
+  if (any_fixed_maximum(cols)) {
+    for (size_t k = 0; k < g.items.size(); ++k) {
+      const GridItem& i = g.items[k];
+      if (!i.content_minimum_width) continue;
+      const float minimum = contributions[k].minimum;
+      const float held =
+          held_minimum(cols, i.column, i.column_span, gap, w, minimum, i.outline_width);
+      if (len_eq(held, minimum)) continue;
+      const float open = held_minimum(cols, i.column, i.column_span, gap, w, minimum,
+                                      i.outline_width, false);
+      // (Once the two differ, every later item's open minimum is noted as well.)
+      if (!intrinsic_contributions.empty() || !len_eq(open, held)) {
+        if (intrinsic_contributions.empty()) intrinsic_contributions = contributions;
+        intrinsic_contributions[k].minimum = open;
+      }
+      contributions[k].minimum = held;
     }
-    contributions[k].minimum = held;
   }
-  if (intrinsic_contributions.empty()) intrinsic_contributions = contributions;
+  // The container's own widths size with the same contributions unless a percentage maximum
+  // held one of them.
+  const bool same_contributions = intrinsic_contributions.empty();
+  if (same_contributions) intrinsic_contributions = contributions;
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
-  {
-    const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(cols, w, true),
-                                                       contributions, gap, TrackConstraint::None);
-    for (size_t k = 0; k < cols.size(); ++k) {
-      cols[k].base = s.base[k];
-      cols[k].limit = s.limit[k];
-    }
+  const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
+  const TrackSizes sized =
+      resolve_intrinsic_track_sizes(sized_functions, contributions, gap, TrackConstraint::None);
+  for (size_t k = 0; k < cols.size(); ++k) {
+    cols[k].base = sized.base[k];
+    cols[k].limit = sized.limit[k];
   }
   size_t open = 0;
   for (const GridTrack& t : cols) open += t.collapsed ? 0 : 1;
@@ -297,11 +316,23 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // fraction of the items' max-content contributions.
   const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
   const float intrinsic_gap = counted_gaps ? gap : 0;
+  // A sizing serves another where the constraint changes nothing, and the sizing above serves
+  // both where nothing in it read the width either (no percentage track or gap).
   const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
-  const TrackSizes narrow = resolve_intrinsic_track_sizes(
-      functions, intrinsic_contributions, intrinsic_gap, TrackConstraint::MinContent);
-  const TrackSizes wide = resolve_intrinsic_track_sizes(
-      functions, intrinsic_contributions, intrinsic_gap, TrackConstraint::MaxContent);
+  const bool same_sizing = counted_gaps && same_contributions && functions == sized_functions;
+  const bool min_reads =
+      track_constraint_matters(intrinsic_contributions, TrackConstraint::MinContent);
+  const bool max_reads =
+      track_constraint_matters(intrinsic_contributions, TrackConstraint::MaxContent);
+  std::optional<TrackSizes> own_narrow, own_wide;
+  if (!same_sizing || min_reads)
+    own_narrow = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
+                                               TrackConstraint::MinContent);
+  const TrackSizes& narrow = own_narrow ? *own_narrow : sized;
+  if (min_reads || max_reads)
+    own_wide = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
+                                             TrackConstraint::MaxContent);
+  const TrackSizes& wide = own_wide ? *own_wide : narrow;
   for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];
   const float fraction = indefinite_flex_fraction(
       cols, g.items, intrinsic_gap, true, [](const GridItem& i) {
@@ -356,10 +387,11 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     t.limit = t.max_kind == K::Length ? raise(t.base, resolve_length(t.max, h)) : t.base;
   }
   // Content-based minimums held to the fixed maxima of their rows.
-  for (GridItem& i : g.items)
-    if (i.content_minimum_height)
-      i.minimum_height = held_minimum(rows, i.row, i.row_span, gap, h, i.minimum_height,
-                                      i.outline_height);
+  if (any_fixed_maximum(rows))
+    for (GridItem& i : g.items)
+      if (i.content_minimum_height)
+        i.minimum_height = held_minimum(rows, i.row, i.row_span, gap, h, i.minimum_height,
+                                        i.outline_height);
   // 3-4. The bases and growth limits the sizing functions and the items' heights give.
   {
     std::vector<TrackContribution> contributions;

@@ -452,7 +452,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   // 1-2. Whether the box takes part in the layout cache.
   note_ink_change(id, false);
   const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
-  const bool cacheable = uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty());
+  const bool cacheable = uses_layout_cache(id, !in_flow, in_flow && fmt->empty());
   if (it(id).layout_epoch != st.viewport_epoch)
     it(id).invalidate_measures();
   // 3. A cache hit.
@@ -678,7 +678,7 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
   // 1. A matching cached measure answers.
   const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
   const uint64_t floats_before = fmt ? fmt->mark() : 0;
-  const bool cacheable = uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty());
+  const bool cacheable = uses_layout_cache(id, !in_flow, in_flow && fmt->empty());
   if (cacheable) {
     const RenderItem& r = it(id);
     const LayoutCacheEntry* e = nullptr;
@@ -738,7 +738,7 @@ Widths Layout::size_box(RenderItemId id, const ContainingBlockContext& context,
   if (holds_context(id, it(id).layout_cache, context, false))
     return render(id, context, fmt, x, y, false);
   const bool in_flow = fmt != nullptr && !establishes_formatting_context(it(id).element);
-  if (uses_layout_cache(id, fmt == nullptr, in_flow && fmt->empty())) {
+  if (uses_layout_cache(id, !in_flow, in_flow && fmt->empty())) {
     if (const RenderItem::MeasureSlot* s = served_measurement(id, context, false, in_flow)) {
       const RenderItem::MeasureSlot slot = *s;
       note_ink_change(id, false);

@@ -313,7 +313,8 @@ class Layout {
   // starts no formatting context of its own is cacheable only as an in-flow block box laid out
   // in a context without floats (`float_free`): nothing outside its subtree then reaches its
   // layout but its containing block, and a render keeps its entry only when its subtree placed
-  // no float either (floats_untouched).
+  // no float either (floats_untouched). `no_formatting_context` says that the box shares none
+  // (none is given, or the box starts its own), which the caller has found already.
   bool uses_layout_cache(RenderItemId id, bool no_formatting_context, bool float_free = false);
   // Whether the context a box of no formatting context of its own was laid out in still has no
   // float, none added since `mark`: its entry then holds whatever floats come later.
@@ -592,7 +593,8 @@ class Layout {
   void table_render_cells_at_rows(TableGrid& grid, const ContainingBlockContext& self,
                                   FormattingContext* fmt, float rows_width, bool table_height,
                                   bool spans);
-  // `columns_width`: the table's content width less the spacing at its two sides.
+  // `columns_width`: the table's content width less the spacing at its two sides. After
+  // table_render_cells, which notes whether a cell has percentage padding.
   void table_render_cells_at_columns(TableGrid& grid, const ContainingBlockContext& self,
                                      FormattingContext* fmt, float content_width,
                                      float columns_width);

@@ -222,6 +222,16 @@ bool sized_rows(const GridTracks& tracks, const GridRecord& g, int32_t row, int3
   return true;
 }
 
+// Whether some row's sizing function has a fixed minimum and maximum: without one, no area's
+// height is fixed_rows_height's.
+bool any_fixed_row_sizing(const GridTracks& tracks) {
+  for (const std::vector<TrackSize>* list : {&tracks.rows.tracks, &tracks.auto_rows.tracks})
+    for (const TrackSize& t : *list)
+      if (t.min_kind == TrackBreadthKind::Length && t.max_kind == TrackBreadthKind::Length)
+        return true;
+  return false;
+}
+
 }  // namespace
 
 const TrackSize* grid_row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
@@ -315,6 +325,8 @@ std::pair<int32_t, int32_t> Layout::grid_resolve_placement(const GridPlacement& 
                                                            int32_t explicit_count) {
   // Lines and spans are bounded by the style code (lines within ±1000, spans up to 1000); the
   // arithmetic is 64-bit and the results are clamped again so that any record stays bounded.
+  // An auto placement of one track, which most items have, stays auto.
+  if (placement.start == 0 && placement.end == 0 && placement.span < 2) return {kGridAutoLine, 1};
   const int64_t a = explicit_count;
   // A negative line counts back from the explicit grid's last line, past its first line into
   // implicit lines before it.
@@ -347,7 +359,7 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
                                 const ContainingBlockContext& context, FormattingContext* fmt) {
   const std::vector<RenderItemId> kids = it(id).children;
   g.items.reserve(kids.size());
-  bool ordered = false;
+  bool ordered = false, ratio_items = false;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& p = css(ce);
@@ -356,13 +368,13 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
       continue;
     }
     ordered = ordered || p.order != 0;
-    GridItem item;
+    ratio_items = ratio_items || p.aspect_ratio > 0;
+    GridItem& item = g.items.emplace_back();
     item.item = c;
     std::tie(item.column, item.column_span) =
         grid_resolve_placement(p.grid_column, g.column_count);
     std::tie(item.row, item.row_span) = grid_resolve_placement(p.grid_row, g.explicit_row_count);
     item.order = p.order;
-    g.items.push_back(item);
   }
   // Lines before the explicit grid open implicit tracks ahead of it: every definite start moves
   // past them, and auto starts become -1.
@@ -377,6 +389,7 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
   }
   g.column_shift = column_shift;
   g.row_shift = row_shift;
+  g.ratio_items = ratio_items;
   if (column_shift > 0) {
     // The implicit columns before take grid-auto-columns backwards from the explicit grid.
     const std::vector<TrackSize>& auto_columns = css(it(id).element).grid_tracks->auto_columns.tracks;
@@ -637,9 +650,14 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
                  ? used
                  : 0.0f;
     };
-    const float fixed_ph = ph - percentage(p.paddings.left, r.padding.left) -
-                           percentage(p.paddings.right, r.padding.right);
-    const float outlines = mh + fixed_ph - percentage(p.margins.left, r.margins.left) -
+    // (Only a box with percentage outlines, which calc_outlines notes, has any to take out.)
+    const bool percentages = r.percentage_outlines;
+    const float fixed_ph = !percentages ? ph
+                                        : ph - percentage(p.paddings.left, r.padding.left) -
+                                              percentage(p.paddings.right, r.padding.right);
+    const float outlines =
+        !percentages ? mh + fixed_ph
+                     : mh + fixed_ph - percentage(p.margins.left, r.margins.left) -
                            percentage(p.margins.right, r.margins.right);
     auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
     auto content_limit = [&](const CssLength& l) {
@@ -671,7 +689,8 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     i.max_content_width = limited(own_max) + outlines;
     i.min_content_width = limited(own_min) + outlines;
     // A table is never narrower than its columns' minimum, whatever its width and limits.
-    if (const std::optional<float> least = table_min_content_width(i.item)) {
+    if (const std::optional<float> least =
+            r.kind == RenderItemKind::Table ? table_min_content_width(i.item) : std::nullopt) {
       i.max_content_width = std::max(i.max_content_width, *least - ph + outlines);
       i.min_content_width = std::max(i.min_content_width, *least - ph + outlines);
     }
@@ -707,6 +726,8 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
   const int32_t justify_items = css(it(id).element).justify_items;
   const int32_t align_items = css(it(id).element).align_items;
   const GridTracks& tracks = *css(it(id).element).grid_tracks;
+  const bool fixed_rows = any_fixed_row_sizing(tracks);
+  bool baseline_items = false;
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
     // 1. The area's width, which the item's percentage margins and padding resolve against:
@@ -726,7 +747,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     if (it(i.item).percentage_outlines) c.outline_base = w;
     c.height = {0, LengthKind::Auto};
     // Rows of fixed sizes give the area's height at once.
-    const float fixed_height = fixed_rows_height(tracks, g, i.row, i.row_span);
+    const float fixed_height = fixed_rows ? fixed_rows_height(tracks, g, i.row, i.row_span) : -1;
     if (fixed_height >= 0) c.height = {fixed_height, LengthKind::Absolute};
     if (fixed_height < 0 && reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
@@ -755,7 +776,10 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
         i.content_minimum_height = true;
       i.minimum_height = std::min(i.minimum_height, i.rendered_height);
     }
+    i.baseline_shift = 0;
+    baseline_items = baseline_items || static_cast<FlexAlignItems>(v) == FlexAlignItems::Baseline;
   }
+  if (!baseline_items) return;
   // 5. Items aligned by their first baseline share it with the others of the row they start
   // in: each is lowered by what its baseline lacks of the row's lowest, which its rows make
   // room for. A box without a baseline has one at its bottom border edge.
@@ -767,7 +791,8 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     // hangs on the rows it would align in); it is placed at the start.
     return static_cast<FlexAlignItems>(low_byte(a)) == FlexAlignItems::Baseline &&
            (a & kLastBaselineFlag) == 0 &&
-           (!reads_area_height(it(i.item), p) || sized_rows(tracks, g, i.row, i.row_span) ||
+           (!reads_area_height(it(i.item), p) ||
+            (fixed_rows && sized_rows(tracks, g, i.row, i.row_span)) ||
             box_baseline(i.item, BaselineSearch::First)) &&
            !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
   };
@@ -1061,6 +1086,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // (rows sized by the content depend on the columns the layout stretched).
   bool fixed_rows = true;
   auto ratio_contributions = [&]() {
+    if (!g.ratio_items) return false;
     const int32_t align_items = css(it(id).element).align_items;
     const GridTracks& tracks = *css(it(id).element).grid_tracks;
     bool any = false;

@@ -733,9 +733,11 @@ std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
   std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
   // Absolutely positioned boxes follow the items they came after (alignment, rounded runs);
   // block-level ones after content start where a block after the line would.
+  // (Where that start is is found only for a line that holds such a box after content.)
   const bool content = !line.out_of_flow.empty() && !line_box_is_empty(line);
   const float start =
-      line.left - (state.lines.size() == 1 ? first_line_offset(id, context) : 0.0f);
+      !content ? 0.0f
+               : line.left - (state.lines.size() == 1 ? first_line_offset(id, context) : 0.0f);
   for (const LineBox::OutOfFlow& o : line.out_of_flow) {
     if (o.after == 0 || o.after > line.items.size() || !st.tree.alive(o.box)) continue;
     if (o.below && content) {

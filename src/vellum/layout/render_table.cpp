@@ -1125,6 +1125,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
 bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self,
                                 FormattingContext* fmt, float content_width) {
   bool spans = false;
+  g.percentage_padding_cells = false;
   for (int32_t r = 0; r < g.rows_count; ++r) {
     g.rows[r].height = 0;
     g.rows[r].cell_height_set = false;
@@ -1143,7 +1144,10 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
           !cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage;
       ContainingBlockContext ctx = narrowed_context(self, cw);
       ctx.size_mode = restricted_cell(g, r, box) ? kRestrictedCellChild : 0;
-      if (percentage_padding(cp)) ctx.outline_base = content_width;
+      if (percentage_padding(cp)) {
+        ctx.outline_base = content_width;
+        g.percentage_padding_cells = true;
+      }
       render(box, ctx, fmt, g.columns[c].left, 0, true);
       {
         RenderItem& b = it(box);
@@ -1222,7 +1226,7 @@ void Layout::table_render_cells_at_columns(TableGrid& g, const ContainingBlockCo
   // out to be placed, as browsers lay cells out: such a cell lays its content out again (one laid out
   // at its rows' height keeps that layout), and its baseline moves up by what its top padding
   // lost (the row's stays).
-  if (same_bits(columns_width, content_width)) return;
+  if (same_bits(columns_width, content_width) || !g.percentage_padding_cells) return;
   for (int32_t r = 0; r < g.rows_count; ++r)
     for (int32_t c = 0; c < g.cols_count; ++c) {
       TableCell& cell = g.cells[r][c];

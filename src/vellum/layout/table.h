@@ -95,6 +95,8 @@ struct TableGrid {
   // percentages ask for (not for an auto-width table inside an auto-width cell of another
   // auto-width table); the table's own width they widen always.
   bool scale_percent_columns = true;
+  // Some cell's padding is a percentage (noted as the cells are rendered at their columns).
+  bool percentage_padding_cells = false;
 
   // Every handle the grid holds: row boxes, cell boxes row by row, captions.
   void held_items(std::vector<RenderItemId>& out) const;
