@@ -703,10 +703,18 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     const auto [ox, oy] = margin_origin(box);
     ContainingBlockContext k;
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
-    if (replaced || table) {
+    if (replaced) {
       const float outer = margin_box_width(box);
       k.width = k.content_width = {outer, LengthKind::Auto};
       k.height = {ch, LengthKind::Auto};
+    } else if (table) {
+      // A table takes the width its placement gave (its content may widen it still); its
+      // percentages, of its own sizes, padding and limits, stay those of the containing block.
+      const float bw = border_box ? horizontal.pad_border : 0;
+      k.size_mode = kExactWidth;
+      k.width = k.content_width = {it(box).pos.width + bw, LengthKind::Absolute};
+      k.height = {ch, LengthKind::Auto};
+      k.outline_base = cw;
     } else {
       const RenderItem& q = it(box);
       const float bw = border_box ? horizontal.pad_border : 0;

@@ -299,12 +299,30 @@ TEST(ReducedPages, RowsWithoutCellsShareTheHeightLessTheSpacing) {
   EXPECT_NEAR(boxes[0].height, 89, 0.5f);
 }
 
-// A table between the insets of its containing block is as tall as its content.
+// A table between the insets of its containing block is as tall as its content; placed, it is
+// laid out at the width its containing block gives, its percentages of that block.
 TEST(ReducedPages, AbsoluteTableIsSizedByItsContent) {
   const Case cases[] = {
       {"top and bottom insets leave the height auto",
        "<div id=a style='display:table;position:absolute;top:-4px;bottom:20%'></div>", "a",
        {0, -4, 0, 0}},
+      // Laid out in flow in 400px first, then placed against the 800px viewport.
+      {"a percentage width is of the containing block, and its cell spans it",
+       "<div style='width:400px'><div style='display:table;width:10%;position:absolute'>"
+       "<div id=a></div></div></div>",
+       "a", {0, 0, 80, 0}},
+      {"a border-box table's percentage padding is of the containing block too",
+       "<div style='width:400px'><div style='display:table;box-sizing:border-box;width:30%;"
+       "padding:0 10%;position:absolute'><div id=a></div></div></div>",
+       "a", {80, 0, 80, 0}},
+      {"a border-box height keeps percentage padding of the containing block's width",
+       "<div style='width:400px'><div id=a style='display:table;box-sizing:border-box;"
+       "height:165px;padding:5% 0 3px 18px;position:absolute'></div></div>",
+       "a", {0, 0, 18, 165}},
+      {"a cell's percentage padding is of the table's placed width",
+       "<div style='width:400px'><div style='display:table;width:95%;position:absolute'>"
+       "<div id=a style='padding:10% 5% 8px 14px'></div></div></div>",
+       "a", {0, 0, 760, 84}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
