@@ -520,10 +520,13 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
-  // 3. Flex and grid containers of an auto size are laid out in the available space first
-  // (their percentage margins and padding still of the containing block's width).
-  if ((is_flex_container(e) || is_grid_container(e)) &&
-      (p.width.is_predefined() || p.height.is_predefined())) {
+  // 3. Flex and grid containers of an auto size, and tables of an auto width, are laid out in
+  // the available space first (their percentages of sizes, limits, margins and padding still
+  // of the containing block's width).
+  const bool table = display(e) == StyleDisplay::Table || display(e) == StyleDisplay::InlineTable;
+  if (((is_flex_container(e) || is_grid_container(e)) &&
+       (p.width.is_predefined() || p.height.is_predefined())) ||
+      (table && p.width.is_predefined())) {
     const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
     float avail = cw;
     if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
@@ -536,7 +539,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     avail = std::max(avail, 0.0f);
     auto [ox, oy] = margin_origin(box);
     const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);
-    if (p.width.is_predefined() &&
+    // A table fits itself to the space.
+    if (!table && p.width.is_predefined() &&
         (p.offsets.left.is_predefined() || p.offsets.right.is_predefined() ||
          self_alignment(p.justify_self))) {
       const float fit = std::min(w.preferred, std::max(w.minimum, avail));
@@ -566,7 +570,6 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const bool replaced = is_replaced_element(e);
-  const bool table = display(e) == StyleDisplay::Table || display(e) == StyleDisplay::InlineTable;
   Axis vertical{&p.offsets.top,
                 &p.offsets.bottom,
                 &p.height,
@@ -740,18 +743,33 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       at.height = finite_or_zero(vy.content);
     }
     // A table is never narrower or shorter than its content: where its limits or a set size
-    // asked for less, it keeps the size its layout gave, placed from its end inset when only
-    // that is set.
+    // asked for less, the axis is solved again with the size its layout gave, as a set size
+    // beyond any limit (its insets and auto margins place it so).
     if (table) {
       const Position laid = it(box).pos;
+      const RenderItem& q = it(box);
+      static const CssLength kNoLimit = CssLength::predef_value(0);
+      auto laid_axis = [&](Axis a, float content) {
+        a.max_size = a.min_size = &kNoLimit;
+        a.ratio_size = content + a.sizing;
+        return a;
+      };
       if (len_gt(laid.width, at.width)) {
-        if (p.offsets.left.is_predefined() && !p.offsets.right.is_predefined())
-          at.x -= laid.width - at.width;
+        hx = place_axis(laid_axis(horizontal, laid.width), cw);
+        align_static(static_x, false);
+        kept_margins.left = hx.margin_start;
+        kept_margins.right = hx.margin_end;
+        at.x = area_x + hx.edge + hx.margin_start + q.borders.left + padding.left -
+               (fixed ? 0 : sx);
         at.width = laid.width;
       }
       if (len_gt(laid.height, at.height)) {
-        if (p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined())
-          at.y -= laid.height - at.height;
+        vy = place_axis(laid_axis(vertical, laid.height), ch);
+        align_static(false, static_y);
+        kept_margins.top = vy.margin_start;
+        kept_margins.bottom = vy.margin_end;
+        at.y = area_y + vy.edge + vy.margin_start + q.borders.top + padding.top -
+               (fixed ? 0 : sy);
         at.height = laid.height;
       }
     }

@@ -323,6 +323,25 @@ TEST(ReducedPages, AbsoluteTableIsSizedByItsContent) {
        "<div style='width:400px'><div style='display:table;width:95%;position:absolute'>"
        "<div id=a style='padding:10% 5% 8px 14px'></div></div></div>",
        "a", {0, 0, 760, 84}},
+      {"an auto width fits a percentage max-width of the containing block",
+       "<div style='width:400px'><div id=a style='display:table;max-width:30%;"
+       "position:absolute'><div style='display:table-cell;width:265px'></div></div></div>",
+       "a", {0, 0, 240, 0}},
+      {"an auto width fits the containing block, not the box it lies in",
+       "<div style='width:100px'><div id=a style='display:table;position:absolute;"
+       "font-size:0'><div style='display:inline-block;width:60px;height:5px'></div>"
+       "<div style='display:inline-block;width:60px;height:5px'></div></div></div>",
+       "a", {0, 0, 120, 5}},
+      {"an auto top margin takes the room its content's height leaves past a set height",
+       "<div id=a style='display:table;box-sizing:border-box;height:61px;margin:auto 0 0;"
+       "padding:16px;position:absolute;top:60px;bottom:91px;border-spacing:4px 8px'>"
+       "<div style='height:28px'></div></div>",
+       "a", {0, 433, 40, 76}},
+      {"auto side margins centre its content's width past a set width",
+       "<div id=a style='display:table;width:20px;margin:0 auto;position:absolute;left:60px;"
+       "right:91px;font-size:0'><div style='display:inline-block;width:100px;height:5px'>"
+       "</div></div>",
+       "a", {334.5, 0, 100, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
