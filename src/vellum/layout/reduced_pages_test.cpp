@@ -1922,7 +1922,8 @@ TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
 }
 
 // A positioned box's static position in a line is where the next item would go: a relatively
-// positioned inline block before it moves only itself.
+// positioned inline block before it moves only itself, and after content overflowing a line
+// that may wrap that is the start of the next line.
 TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
   const Case cases[] = {
       {"after an inline block shifted by right 35%",
@@ -1933,6 +1934,22 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
        "<div style='display:inline-block;position:relative;right:7%'></div><div id=a "
        "style='display:inline-block;position:absolute'></div>",
        "a", {0, 0, 0, 0}},
+      {"after an inline block overflowing its line it starts the next line",
+       "<div style='width:322px'><div style='display:inline-block;width:344px'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div></div>",
+       "a", {0, 10, 0, 0}},
+      {"there its negative margin moves it left of the line",
+       "<div style='width:322px'><div style='display:inline-block;width:344px'></div><div id=a "
+       "style='display:inline-block;position:absolute;margin-left:-50px'></div></div>",
+       "a", {-50, 10, 0, 0}},
+      {"after an inline block filling its line exactly it stays on the line",
+       "<div style='width:322px'><div style='display:inline-block;width:322px'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div></div>",
+       "a", {322, 0, 0, 0}},
+      {"a line that does not wrap keeps it after the overflow",
+       "<div style='width:322px;white-space:nowrap'><div style='display:inline-block;"
+       "width:344px'></div><div id=a style='display:inline-block;position:absolute'></div></div>",
+       "a", {344, 0, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
