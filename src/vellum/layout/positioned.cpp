@@ -537,8 +537,20 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
         !(grid_area && live_parent(box, up) && up == containing))
       avail -= margin_origin(box).first + element_static_offset(containing, box).first - area_x;
     avail = std::max(avail, 0.0f);
+    // An auto width is found without percentage width limits, which the placement applies of
+    // the containing block's width (these renders know only the space).
+    auto percent = [](const CssLength& l) {
+      return !l.is_predefined() &&
+             (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+    };
+    const uint16_t limits = !table && p.width.is_predefined() &&
+                                    (percent(p.min_width) || percent(p.max_width))
+                                ? kNoWidthLimits
+                                : 0;
     auto [ox, oy] = margin_origin(box);
-    const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);
+    ContainingBlockContext space = context_of(avail, ch);
+    space.size_mode = limits;
+    const Widths w = render(box, space, nullptr, ox, oy, false);
     // A table fits itself to the space.
     if (!table && p.width.is_predefined() &&
         (p.offsets.left.is_predefined() || p.offsets.right.is_predefined() ||
@@ -546,7 +558,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       const float fit = std::min(w.preferred, std::max(w.minimum, avail));
       if (!len_eq(fit, margin_box_width(box))) {
         std::tie(ox, oy) = margin_origin(box);
-        render(box, context_of(fit, ch), nullptr, ox, oy, false);
+        ContainingBlockContext fitted = context_of(fit, ch);
+        fitted.size_mode = limits;
+        render(box, fitted, nullptr, ox, oy, false);
       }
     }
     outline_base_ = kept;

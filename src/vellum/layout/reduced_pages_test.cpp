@@ -117,6 +117,20 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
        "height:50px'><div id=a style='position:absolute;max-height:10%;height:100px'></div>"
        "</div></div>",
        "a", {0, 0, 0, 20}},
+      {"a flex container fitted to a 16px content keeps a max-width of 45% above it",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;display:flex;max-width:45%'>"
+       "<div style='padding:8px'></div></div></div></div>",
+       "a", {0, 0, 16, 16}},
+      {"a grid fitted to the 300px that left 100px leaves is held to 45% of 400px",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;display:grid;max-width:45%;left:100px'>"
+       "<div style='width:500px'></div></div></div></div>",
+       "a", {100, 0, 180, 0}},
+      {"a flex container fitted to the 400px that left 400px leaves is held to 45% of 800px",
+       "<div id=a style='position:absolute;display:flex;max-width:45%;left:400px'>"
+       "<div style='width:500px'></div></div>",
+       "a", {400, 0, 360, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
