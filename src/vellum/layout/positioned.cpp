@@ -636,8 +636,13 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   // Under an auto min-width a box with a ratio and a definite height (set, or given by both
   // insets) that does not scroll is at least as wide as its content's minimum; an auto width
   // the height follows is held to the height's limits carried over through the ratio.
-  const bool definite_height = !p.height.is_predefined() || (!p.offsets.top.is_predefined() &&
-                                                             !p.offsets.bottom.is_predefined());
+  // A set width between two set insets leaves the height to the ratio: it is no definite one.
+  const bool width_between_insets = !p.width.is_predefined() && !p.offsets.left.is_predefined() &&
+                                    !p.offsets.right.is_predefined();
+  const bool definite_height =
+      !p.height.is_predefined() ||
+      (!p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined() &&
+       !width_between_insets);
   if (ratio && definite_height && p.min_width.is_predefined() && !is_scroll_container(p))
     horizontal.auto_min = records(box).content_minimum;
   if (ratio && !width_from_height && p.width.is_predefined() && p.height.is_predefined()) {

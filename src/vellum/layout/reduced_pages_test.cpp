@@ -979,6 +979,14 @@ TEST(ReducedPages, AbsoluteAspectRatio) {
        "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:2;"
        "box-sizing:border-box;padding:5px;max-width:150px'></div>",
        "a", {0, 10, 150, 75}},
+      {"a set width between set insets keeps 22px over a 300px child, the height its ratio",
+       "<div id=a style='position:absolute;width:22px;top:10px;bottom:90px;left:10px;"
+       "right:10px;aspect-ratio:3/4'><div style='width:300px'></div></div>",
+       "a", {10, 10, 22, 29.33f}},
+      {"with one set inset the insets' height holds it to the child's 300px",
+       "<div id=a style='position:absolute;width:22px;top:10px;bottom:90px;left:10px;"
+       "aspect-ratio:3/4'><div style='width:300px'></div></div>",
+       "a", {10, 10, 300, 400}},
   };
   for (const Case& c : cases) {
     Case wrapped = c;
