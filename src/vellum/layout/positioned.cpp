@@ -703,6 +703,12 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       (replaced || table || p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined() ||
        vertical.self) &&
       !(p.aspect_ratio > 0 && !replaced);
+  // An auto height that the ratio gives from the width (or that the insets gave and the ratio
+  // turned into the width) is definite for the children's percentages, yet under an auto
+  // min-height taller content makes the box taller (its layout at the width gives that height
+  // through the ratio again).
+  const bool exceedable = ratio && p.height.is_predefined() && p.min_height.is_predefined() &&
+                          !is_scroll_container(p);
   // 8. Store the margins and the position and size.
   note_ink_change(box, false);
   RenderItem& w = it(box);
@@ -741,10 +747,11 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       const RenderItem& q = it(box);
       const float bw = border_box ? horizontal.pad_border : 0;
       const float bh = border_box ? vertical.pad_border : 0;
-      k.size_mode = content_height ? kExactWidth : kExactWidth | kExactHeight;
+      const bool auto_height = content_height || exceedable;
+      k.size_mode = auto_height ? kExactWidth : kExactWidth | kExactHeight;
       k.width = k.content_width = {q.pos.width + bw, LengthKind::Absolute};
-      k.height = content_height ? TypedLength{ch, LengthKind::Auto}
-                                : TypedLength{q.pos.height + bh, LengthKind::Absolute};
+      k.height = auto_height ? TypedLength{ch, LengthKind::Auto}
+                             : TypedLength{q.pos.height + bh, LengthKind::Absolute};
     }
     render(box, k, nullptr, ox, oy, true);
     Position at = placed;
@@ -754,6 +761,17 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     if (content_height && !replaced && !table && !len_eq(it(box).pos.height, placed.height)) {
       vertical.current_content = it(box).pos.height;
       vy = place_axis(vertical, ch);
+      align_static(false, static_y);
+      kept_margins.top = vy.margin_start;
+      kept_margins.bottom = vy.margin_end;
+      at.y = area_y + vy.edge + vy.margin_start + it(box).borders.top + padding.top -
+             (fixed ? 0 : sy);
+      at.height = finite_or_zero(vy.content);
+    }
+    if (exceedable && len_gt(it(box).pos.height, placed.height)) {
+      Axis taller = vertical;
+      taller.ratio_size = it(box).pos.height + vertical.sizing;
+      vy = place_axis(taller, ch);
       align_static(false, static_y);
       kept_margins.top = vy.margin_start;
       kept_margins.bottom = vy.margin_end;

@@ -987,6 +987,18 @@ TEST(ReducedPages, AbsoluteAspectRatio) {
        "<div id=a style='position:absolute;width:22px;top:10px;bottom:90px;left:10px;"
        "aspect-ratio:3/4'><div style='width:300px'></div></div>",
        "a", {10, 10, 300, 400}},
+      {"a 150px child makes the box taller than the 100 the insets give",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:1'>"
+       "<div style='height:150px'></div></div>",
+       "a", {0, 10, 100, 150}},
+      {"an auto top margin takes what that taller box leaves",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:1;"
+       "margin-top:auto'><div style='height:150px'></div></div>",
+       "a", {0, -40, 100, 150}},
+      {"children's percentages are of the ratio's 120, which their 138 exceeds",
+       "<div id=a style='position:absolute;width:50px;top:10px;bottom:90px;aspect-ratio:1'>"
+       "<div style='width:120px;height:50%'></div><div style='height:65%'></div></div>",
+       "a", {0, 10, 120, 138}},
   };
   for (const Case& c : cases) {
     Case wrapped = c;
