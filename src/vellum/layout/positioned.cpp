@@ -539,12 +539,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     avail = std::max(avail, 0.0f);
     // An auto width is found without percentage width limits, which the placement applies of
     // the containing block's width (these renders know only the space).
-    auto percent = [](const CssLength& l) {
-      return !l.is_predefined() &&
-             (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
-    };
     const uint16_t limits = !table && p.width.is_predefined() &&
-                                    (percent(p.min_width) || percent(p.max_width))
+                                    (percentage_like(p.min_width) || percentage_like(p.max_width))
                                 ? kNoWidthLimits
                                 : 0;
     auto [ox, oy] = margin_origin(box);
@@ -724,8 +720,11 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     w.pos.x -= sx;
     w.pos.y -= sy;
   }
-  // 9. A changed size lays the box out again at it.
-  if (!len_eq(w.pos.width, before_w) || !len_eq(w.pos.height, before_h)) {
+  // 9. A changed size lays the box out again at it. So does a height its content gives under a
+  // percentage limit: the render in flow held the content to the limit of another height.
+  const bool flow_limits = content_height && !replaced && !table &&
+                           (percentage_like(p.min_height) || percentage_like(p.max_height));
+  if (flow_limits || !len_eq(w.pos.width, before_w) || !len_eq(w.pos.height, before_h)) {
     const Position placed = w.pos;
     const Edges margins = w.margins, padding = w.padding;
     const auto [ox, oy] = margin_origin(box);

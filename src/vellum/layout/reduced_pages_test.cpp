@@ -131,6 +131,16 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
        "<div id=a style='position:absolute;display:flex;max-width:45%;left:400px'>"
        "<div style='width:500px'></div></div>",
        "a", {400, 0, 360, 0}},
+      {"a content height is held to 65% of 200, not of the 50px box it sits in",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px;"
+       "height:50px'><div id=a style='position:absolute;max-height:65%'>"
+       "<div style='height:333px'></div></div></div></div>",
+       "a", {0, 0, 0, 130}},
+      {"and so below a top inset",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px;"
+       "height:50px'><div id=a style='position:absolute;max-height:65%;top:10px'>"
+       "<div style='height:333px'></div></div></div></div>",
+       "a", {0, 10, 0, 130}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
