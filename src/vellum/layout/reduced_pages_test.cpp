@@ -1830,7 +1830,8 @@ TEST(ReducedPages, AbsoluteGridContainersFitTheirContainingBlock) {
 }
 
 // The static position of an out-of-flow box in a table cell moves with the cell's vertical
-// alignment, as its in-flow content does, also when it is all the cell holds.
+// alignment, as its in-flow content does, also when it is all the cell holds; it is where the
+// cell's content laid out at its column's width puts it.
 TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
   const char* abs = "<div id=a style='position:absolute;width:5px;height:5px'></div>";
   const std::string c1 =
@@ -1850,6 +1851,14 @@ TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
       {"alone in a bottom cell of a 42px row: at its bottom", c2.c_str(), "a", {0, 42, 5, 5}},
       {"after a block of a middle cell", c3.c_str(), "a", {0, 60, 5, 5}},
       {"before a block of a bottom cell", c4.c_str(), "a", {0, 80, 5, 5}},
+      {"after a block of a fixed-layout table's cell, with its margin",
+       "<div style='display:table;width:70%;table-layout:fixed'><div style='height:20px'>"
+       "</div><div id=a style='margin-left:35px;position:absolute'></div></div>",
+       "a", {35, 20, 0, 0}},
+      {"after a padding of 5% of the cell's 288px, not of the width it was measured at",
+       "<div style='display:table-cell;width:288px'><div style='padding-bottom:5%'></div>"
+       "<div id=a style='position:absolute'></div></div>",
+       "a", {0, 14.4f, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
