@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "vellum/layout/flex_line.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -411,15 +412,25 @@ StaticAlign cross_alignment(int32_t align) {
   }
 }
 
+// Where a flex or grid container's alignment puts an out-of-flow child's static position: as
+// cross_alignment, last baseline (whose fallback is end) at the end.
+StaticAlign static_cross_alignment(int32_t align) {
+  if (static_cast<FlexAlignItems>(align & 0xFF) == FlexAlignItems::Baseline &&
+      (static_cast<uint32_t>(align) & kLastBaselineFlag) != 0)
+    return StaticAlign::End;
+  return cross_alignment(align);
+}
+
 // Whether a cross-axis keyword is flex-relative (flex-start, flex-end and those that fall back
-// to flex-start), so that wrap-reverse flips it.
+// to flex-start), so that wrap-reverse flips it; the baselines fall back to start and end.
 bool follows_flex_lines(int32_t align) {
   switch (static_cast<FlexAlignItems>(align & 0xFF)) {
     case FlexAlignItems::Center:
     case FlexAlignItems::Start:
     case FlexAlignItems::End:
     case FlexAlignItems::SelfStart:
-    case FlexAlignItems::SelfEnd: return false;
+    case FlexAlignItems::SelfEnd:
+    case FlexAlignItems::Baseline: return false;
     default: return true;
   }
 }
@@ -450,7 +461,7 @@ void Layout::flex_static_position(RenderItemId box, float outer_width, float out
                        f.flex_direction == FlexDirection::ColumnReverse;
   const StaticAlign main = justify_alignment(f.justify_content, reverse);
   const int32_t align = p.align_self != 0 ? p.align_self : f.align_items;
-  StaticAlign cross = cross_alignment(align);
+  StaticAlign cross = static_cross_alignment(align);
   // Under wrap-reverse the flex-relative keywords start at the container's cross end.
   if (f.flex_wrap == FlexWrap::WrapReverse && follows_flex_lines(align))
     cross = cross == StaticAlign::End ? StaticAlign::Start : StaticAlign::End;
@@ -683,10 +694,11 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       const CssProperties& gp = css(g.element);
       const bool own = grid_area && parent == containing;
       ax = static_align_offset(
-          cross_alignment(p.justify_self != 0 ? p.justify_self : gp.justify_items),
+          static_cross_alignment(p.justify_self != 0 ? p.justify_self : gp.justify_items),
           own ? cw : g.pos.width, outer_w);
-      ay = static_align_offset(cross_alignment(p.align_self != 0 ? p.align_self : gp.align_items),
-                               own ? ch : g.pos.height, outer_h);
+      ay = static_align_offset(
+          static_cross_alignment(p.align_self != 0 ? p.align_self : gp.align_items),
+          own ? ch : g.pos.height, outer_h);
     }
     if (on_x) hx.edge += ax;
     if (on_y) vy.edge += ay;

@@ -1680,6 +1680,19 @@ TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
       {"justify-self before justify-items", b12.c_str(), "a", {95, 0, 10, 5}},
       {"a flex box aligned between insets is as wide as its content", b13.c_str(), "a",
        {135, 0, 30, 5}},
+      {"a grid's child of last baseline at the end of the content box",
+       "<div style='display:grid;height:100px'><div id=a style='position:absolute;"
+       "width:5px;height:5px;align-self:last baseline'></div></div>",
+       "a", {0, 95, 5, 5}},
+      {"a column flex container's child of last baseline at the cross end",
+       "<div style='display:flex;flex-direction:column;width:100px;height:100px'><div id=a "
+       "style='position:absolute;width:5px;height:5px;align-self:last baseline'></div></div>",
+       "a", {95, 0, 5, 5}},
+      {"baseline stays at the start of a wrap-reverse flex container",
+       "<div style='display:flex;height:100px;flex-wrap:wrap-reverse;align-items:baseline'>"
+       "<div id=a style='position:absolute;width:5px;height:5px;margin:0 0 13px 20px'></div>"
+       "</div>",
+       "a", {20, 0, 5, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
