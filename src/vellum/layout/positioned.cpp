@@ -763,6 +763,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       k.width = k.content_width = {q.pos.width + bw, LengthKind::Absolute};
       k.height = auto_height ? TypedLength{ch, LengthKind::Auto}
                              : TypedLength{q.pos.height + bh, LengthKind::Absolute};
+      // Its percentage margins and padding stay those of the containing block's width.
+      k.outline_base = cw;
     }
     render(box, k, nullptr, ox, oy, true);
     Position at = placed;

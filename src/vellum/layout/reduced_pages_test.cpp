@@ -141,6 +141,16 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
        "height:50px'><div id=a style='position:absolute;max-height:65%;top:10px'>"
        "<div style='height:333px'></div></div></div></div>",
        "a", {0, 10, 0, 130}},
+      {"a border-box box's child is laid out inside padding 5% of 400px",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div style='position:absolute;box-sizing:border-box;width:355px;height:143px;"
+       "padding:5%'><div id=a></div></div></div></div>",
+       "a", {20, 20, 315, 0}},
+      {"and a child's percentage height is of what that padding leaves of a set height",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div style='position:absolute;box-sizing:border-box;height:101px;padding:5% 4px 17px "
+       "7px'><div id=a style='height:10%'></div></div></div></div>",
+       "a", {7, 20, 0, 6.4f}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
