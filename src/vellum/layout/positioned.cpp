@@ -733,10 +733,14 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     w.pos.y -= sy;
   }
   // 9. A changed size lays the box out again at it. So does a height its content gives under a
-  // percentage limit: the render in flow held the content to the limit of another height.
+  // percentage limit (the render in flow held the content to the limit of another height), and
+  // an auto height the placement made definite (the render in flow left the children's
+  // percentages of it auto).
   const bool flow_limits = content_height && !replaced && !table &&
                            (percentage_like(p.min_height) || percentage_like(p.max_height));
-  if (flow_limits || !len_eq(w.pos.width, before_w) || !len_eq(w.pos.height, before_h)) {
+  const bool made_definite = !content_height && !replaced && !table && p.height.is_predefined();
+  if (flow_limits || made_definite || !len_eq(w.pos.width, before_w) ||
+      !len_eq(w.pos.height, before_h)) {
     const Position placed = w.pos;
     const Edges margins = w.margins, padding = w.padding;
     const auto [ox, oy] = margin_origin(box);

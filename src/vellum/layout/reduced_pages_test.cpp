@@ -1904,6 +1904,11 @@ TEST(ReducedPages, AbsoluteHeightsHeldOnce) {
        "<div style='position:relative;width:400px;height:200px'><div style='display:grid;"
        "width:45%;height:138px;max-height:95%;position:absolute'><div id=a></div></div></div>",
        "a", {0, 0, 180, 138}},
+      {"45% of the insets' height held to the 100px its content reached in flow too",
+       "<div style='position:relative;width:400px;height:200px'><div style='max-height:100px;"
+       "position:absolute;top:-5%;bottom:-19px'><div id=a style='height:45%'>"
+       "<div style='height:130px'></div><div style='height:116px'></div></div></div></div>",
+       "a", {0, -10, 0, 45}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
