@@ -1623,6 +1623,23 @@ TEST(ReducedPages, AbsoluteBoxesInTheirGridArea) {
        {140, 0, 10, 5}},
       {"and the box between its insets in the area", a11.c_str(), "a", {90, 0, 10, 5}},
       {"auto margins share what the area leaves", a12.c_str(), "a", {95, 0, 60, 5}},
+      {"a grid without columns has its one line in the centre under space-around",
+       "<div style='display:grid;position:relative;width:400px;justify-content:space-around'>"
+       "<div id=a style='position:absolute;grid-column:1'></div></div>",
+       "a", {200, 0, 0, 0}},
+      {"and at the end under space-evenly",
+       "<div style='display:grid;position:relative;width:400px;justify-content:space-evenly'>"
+       "<div id=a style='position:absolute;grid-column:1'></div></div>",
+       "a", {400, 0, 0, 0}},
+      {"a grid without rows has its one line in the centre under align-content center",
+       "<div style='display:grid;position:relative;height:100px;align-content:center'>"
+       "<div id=a style='position:absolute;grid-row:1'></div></div>",
+       "a", {0, 50, 0, 0}},
+      {"that line past the start makes no content height",
+       "<div style='display:inline-flex;height:103px;flex-direction:column-reverse'><div id=a "
+       "style='display:grid;height:198px;padding:10px 20px 0 0;align-content:center'></div>"
+       "</div>",
+       "a", {0, 0, 20, 103}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
