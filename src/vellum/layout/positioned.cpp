@@ -363,10 +363,11 @@ AxisResult place_axis(Axis a, float cb) {
     else if (autos == 0) edge = align_in_room(outer);
   } else if (a.self) {
     // A box aligned in the room its insets leave takes its content's size, across at most
-    // that room (its content's height is what it is), then its place there (auto margins
-    // take the room first).
+    // that room but at least its min-width (its content's height is what it is), then its
+    // place there (auto margins take the room first).
     const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
-    if (a.horizontal && len_gt(content, most)) content = most;
+    if (a.horizontal && len_gt(content, most))
+      content = std::max(hold_size(a, most + a.sizing, cb) - a.sizing, 0.0f);
     const float box = content + a.margin_start + a.margin_end + a.pad_border;
     if (autos > 0) {
       if (len_gt(room - box, 0)) share(room - box);

@@ -1720,6 +1720,10 @@ TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
        "<div id=a style='position:absolute;width:5px;height:5px;margin:0 0 13px 20px'></div>"
        "</div>",
        "a", {20, 0, 5, 5}},
+      {"a min-width holds a box aligned in no room",
+       "<div style='display:grid;position:absolute'><div id=a style='min-width:198px;"
+       "position:absolute;right:21px;left:38%;justify-self:start'></div></div>",
+       "a", {0, 0, 198, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
