@@ -206,6 +206,10 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   it(id).placed_out_of_flow = false;
   Widths w = render(id, context, fmt, x, y, false);
   if (!css(it(id).element).width.is_predefined()) return w;
+  // Its placement fits an auto width to the room it has there.
+  ContainerRecords& k = records(id);
+  k.flow_preferred = w.preferred;
+  k.flow_minimum = w.minimum;
   const float current = margin_box_width(id);
   float target = current;
   if (len_lt(w.preferred, current)) target = w.preferred;
@@ -532,6 +536,18 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
+  // The width a box sized to fit has room for: what its insets leave of the containing block,
+  // from its static position when both are auto.
+  auto available_width = [&] {
+    float avail = cw;
+    if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
+    if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
+    RenderItemId up{};
+    if (p.offsets.left.is_predefined() && p.offsets.right.is_predefined() &&
+        !(grid_area && live_parent(box, up) && up == containing))
+      avail -= margin_origin(box).first + element_static_offset(containing, box).first - area_x;
+    return std::max(avail, 0.0f);
+  };
   // 3. Flex and grid containers of an auto size, and tables of an auto width, are laid out in
   // the available space first (their percentages of sizes, limits, margins and padding still
   // of the containing block's width).
@@ -540,15 +556,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
        (p.width.is_predefined() || p.height.is_predefined())) ||
       (table && p.width.is_predefined())) {
     const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
-    float avail = cw;
-    if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
-    if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
-    // With both insets auto the box starts at its static position.
-    RenderItemId up{};
-    if (p.offsets.left.is_predefined() && p.offsets.right.is_predefined() &&
-        !(grid_area && live_parent(box, up) && up == containing))
-      avail -= margin_origin(box).first + element_static_offset(containing, box).first - area_x;
-    avail = std::max(avail, 0.0f);
+    const float avail = available_width();
     // An auto width is found without percentage width limits, which the placement applies of
     // the containing block's width (these renders know only the space).
     const uint16_t limits = !table && p.width.is_predefined() &&
@@ -574,6 +582,19 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     outline_base_ = kept;
     rendered_w = it(box).pos.width;
     rendered_h = it(box).pos.height;
+  }
+  // A block of an auto width sized to fit takes its content's widths from the render in flow,
+  // fitted to the room it has here rather than to the box it was laid out in.
+  float fitted = -1;
+  if (!table && !is_replaced_element(e) && !is_flex_container(e) && !is_grid_container(e) &&
+      p.width.is_predefined() &&
+      (p.offsets.left.is_predefined() || p.offsets.right.is_predefined() ||
+       self_alignment(p.justify_self))) {
+    const ContainerRecords& k = records(box);
+    if (k.flow_preferred >= 0) {
+      const float outer = std::min(k.flow_preferred, std::max(k.flow_minimum, available_width()));
+      fitted = std::max(outer - (margin_box_width(box) - it(box).pos.width), 0.0f);
+    }
   }
   // 4. The static position, from the margin box of the render in flow; then the margins and
   // padding again, since their percentages are of the containing block's width, not of the
@@ -630,6 +651,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   cross_alignment(p.justify_self),
                   self_overflow(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
+  if (fitted >= 0) horizontal.current_content = fitted;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
   // An aspect ratio: an auto width comes from a set height, or from the height the insets

@@ -1956,6 +1956,18 @@ TEST(ReducedPages, AbsoluteWidthLimitsOfTheContainingBlock) {
        "<div style='position:relative;width:400px;height:200px'><div id=a style='min-width:10%;"
        "position:absolute'><div style='width:10px'></div></div></div>",
        "a", {0, 0, 40, 0}},
+      {"in a 100px box it fits its two 60px inline blocks to the containing block's room",
+       "<div style='position:relative;width:400px;height:200px;font-size:0'><div "
+       "style='width:100px'><div id=a style='position:absolute'><div style='display:inline-block;"
+       "width:60px;height:5px'></div><div style='display:inline-block;width:60px;height:5px'>"
+       "</div></div></div></div>",
+       "a", {0, 0, 120, 5}},
+      {"and to what its left inset leaves",
+       "<div style='position:relative;width:400px;height:200px;font-size:0'><div "
+       "style='width:100px'><div id=a style='position:absolute;left:300px'><div "
+       "style='display:inline-block;width:60px;height:5px'></div><div style='display:"
+       "inline-block;width:60px;height:5px'></div></div></div></div>",
+       "a", {300, 0, 100, 10}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
