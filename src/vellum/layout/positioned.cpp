@@ -566,6 +566,23 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     auto [ox, oy] = margin_origin(box);
     ContainingBlockContext space = context_of(avail, ch);
     space.size_mode = limits;
+    // A column flex container that wraps breaks its lines in the height its top and bottom
+    // insets give (within its limits), and its widths follow those lines.
+    const bool column_wrap = is_flex_container(e) && p.flex_wrap != FlexWrap::Nowrap &&
+                             (p.flex_direction == FlexDirection::Column ||
+                              p.flex_direction == FlexDirection::ColumnReverse);
+    if (column_wrap && p.height.is_predefined() && !p.offsets.top.is_predefined() &&
+        !p.offsets.bottom.is_predefined() && !self_alignment(p.align_self)) {
+      const RenderItem& r = it(box);
+      const float outlines = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      float h = ch - box_edge_length(p.offsets.top, ch) - box_edge_length(p.offsets.bottom, ch) -
+                r.margins.top - r.margins.bottom;
+      if (p.box_sizing != BoxSizing::BorderBox) h -= outlines;
+      if (!p.max_height.is_predefined()) h = std::min(h, resolve_length(p.max_height, ch));
+      if (!p.min_height.is_predefined()) h = std::max(h, resolve_length(p.min_height, ch));
+      space.size_mode |= kExactHeight;
+      space.height = {std::max(h, 0.0f), LengthKind::Absolute};
+    }
     const Widths w = render(box, space, nullptr, ox, oy, false);
     // A table fits itself to the space.
     if (!table && p.width.is_predefined() &&
@@ -575,7 +592,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       if (!len_eq(fit, margin_box_width(box))) {
         std::tie(ox, oy) = margin_origin(box);
         ContainingBlockContext fitted = context_of(fit, ch);
-        fitted.size_mode = limits;
+        fitted.size_mode = space.size_mode;
+        fitted.height = space.height;
         render(box, fitted, nullptr, ox, oy, false);
       }
     }

@@ -909,6 +909,16 @@ TEST(ReducedPages, AbsoluteBoxesBetweenInsets) {
        "<div style='position:absolute;left:50%;right:25%'><div id=a style='height:143px;"
        "max-height:45%'></div></div>",
        {200, 0, 100, 143}},
+      {"a wrapping column flex container breaks its lines in the 99px the insets give",
+       "<div id=a style='display:flex;position:absolute;top:25%;bottom:51px;"
+       "flex-direction:column;flex-wrap:wrap'><div style='width:87px;height:60px'></div>"
+       "<div style='width:50px;height:60px'></div></div>",
+       {0, 50, 137, 99}},
+      {"and in none where they cross, one item a line",
+       "<div id=a style='display:flex;position:absolute;top:150px;bottom:60px;"
+       "flex-direction:column;flex-wrap:wrap'><div style='border:3px solid'></div>"
+       "<div style='width:249px'></div></div>",
+       {0, 150, 255, 0}},
   };
   for (const Row& r : rows) {
     LayoutPage p;
