@@ -151,6 +151,11 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
        "<div style='position:absolute;box-sizing:border-box;height:101px;padding:5% 4px 17px "
        "7px'><div id=a style='height:10%'></div></div></div></div>",
        "a", {7, 20, 0, 6.4f}},
+      {"a positioned child's static position is below a margin of 5% of the placed width",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div style='position:absolute;width:50%'><div style='margin-top:5%'></div>"
+       "<div id=a style='position:absolute'></div></div></div></div>",
+       "a", {0, 10, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
