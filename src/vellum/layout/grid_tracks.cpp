@@ -299,6 +299,18 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
       case FlexJustifyContent::SpaceEvenly: offset = between = free / (i + 1); break;
       default: break;
     }
+  } else if (open == 0) {
+    // Without columns the one line lies where the distribution would start them: centred by
+    // center and space-around, at the end by end and space-evenly (the space before none).
+    switch (justify) {
+      case FlexJustifyContent::FlexEnd:
+      case FlexJustifyContent::End:
+      case FlexJustifyContent::Right:
+      case FlexJustifyContent::SpaceEvenly: offset = free; break;
+      case FlexJustifyContent::Center:
+      case FlexJustifyContent::SpaceAround: offset = free / 2; break;
+      default: break;
+    }
   }
   g.column_lines.clear();
   float x = offset;
@@ -529,6 +541,17 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       }
     }
   }
+  // Without rows the one line lies as the columns' does without columns.
+  if (rows.empty() && room >= kTolerance) {
+    switch (p.align_content) {
+      case FlexAlignContent::FlexEnd:
+      case FlexAlignContent::End:
+      case FlexAlignContent::SpaceEvenly: offset = room; break;
+      case FlexAlignContent::Center:
+      case FlexAlignContent::SpaceAround: offset = room / 2; break;
+      default: break;
+    }
+  }
   g.row_offset = offset;
   g.row_spacing = spacing;
   // 7. The row lines.
@@ -538,7 +561,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     g.row_lines.push_back(y);
     y += t.base + gap + spacing;
   }
-  g.row_lines.push_back(rows.empty() ? 0 : y - gap - spacing);
+  g.row_lines.push_back(rows.empty() ? offset : y - gap - spacing);
   // 8. Rows that depend on the height (percentage and flexible rows, a percentage row gap)
   // size an auto height as auto rows and no gap; the rows are then sized again in the height
   // that gave it, which the grid keeps.

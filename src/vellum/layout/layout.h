@@ -845,6 +845,10 @@ class Layout {
     bool set = false;
   };
   OutlineBase outline_base_;
+  // Set while a placed positioned box is laid out again at its placed size: second passes
+  // inside lay their out-of-flow children out in flow too, whose static positions follow the
+  // new layout.
+  bool relaying_placed_ = false;
   float outline_base(RenderItemId id, float width) const {
     return outline_base_.set && outline_base_.item == id ? outline_base_.width : width;
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "vellum/layout/flex_line.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -205,6 +206,10 @@ Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext&
   it(id).placed_out_of_flow = false;
   Widths w = render(id, context, fmt, x, y, false);
   if (!css(it(id).element).width.is_predefined()) return w;
+  // Its placement fits an auto width to the room it has there.
+  ContainerRecords& k = records(id);
+  k.flow_preferred = w.preferred;
+  k.flow_minimum = w.minimum;
   const float current = margin_box_width(id);
   float target = current;
   if (len_lt(w.preferred, current)) target = w.preferred;
@@ -362,10 +367,11 @@ AxisResult place_axis(Axis a, float cb) {
     else if (autos == 0) edge = align_in_room(outer);
   } else if (a.self) {
     // A box aligned in the room its insets leave takes its content's size, across at most
-    // that room (its content's height is what it is), then its place there (auto margins
-    // take the room first).
+    // that room but at least its min-width (its content's height is what it is), then its
+    // place there (auto margins take the room first).
     const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
-    if (a.horizontal && len_gt(content, most)) content = most;
+    if (a.horizontal && len_gt(content, most))
+      content = std::max(hold_size(a, most + a.sizing, cb) - a.sizing, 0.0f);
     const float box = content + a.margin_start + a.margin_end + a.pad_border;
     if (autos > 0) {
       if (len_gt(room - box, 0)) share(room - box);
@@ -414,8 +420,17 @@ StaticAlign cross_alignment(int32_t align) {
   }
 }
 
+// Where a flex or grid container's alignment puts an out-of-flow child's static position: as
+// cross_alignment, last baseline (whose fallback is end) at the end.
+StaticAlign static_cross_alignment(int32_t align) {
+  if (static_cast<FlexAlignItems>(align & 0xFF) == FlexAlignItems::Baseline &&
+      (static_cast<uint32_t>(align) & kLastBaselineFlag) != 0)
+    return StaticAlign::End;
+  return cross_alignment(align);
+}
+
 // Whether a cross-axis keyword is flex-relative (flex-start, flex-end and those that fall back
-// to flex-start), so that wrap-reverse flips it.
+// to flex-start), so that wrap-reverse flips it; the baselines fall back to start and end.
 bool follows_flex_lines(int32_t align) {
   switch (static_cast<FlexAlignItems>(align & 0xFF)) {
     case FlexAlignItems::Center:
@@ -454,7 +469,7 @@ void Layout::flex_static_position(RenderItemId box, float outer_width, float out
                        f.flex_direction == FlexDirection::ColumnReverse;
   const StaticAlign main = justify_alignment(f.justify_content, reverse);
   const int32_t align = p.align_self != 0 ? p.align_self : f.align_items;
-  StaticAlign cross = cross_alignment(align);
+  StaticAlign cross = static_cross_alignment(align);
   // Under wrap-reverse the flex-relative keywords start at the container's cross end.
   if (f.flex_wrap == FlexWrap::WrapReverse && follows_flex_lines(align))
     cross = cross == StaticAlign::End ? StaticAlign::Start : StaticAlign::End;
@@ -524,34 +539,83 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
     return k;
   };
-  // 3. Flex and grid containers of an auto size are laid out in the available space first
-  // (their percentage margins and padding still of the containing block's width).
-  if ((is_flex_container(e) || is_grid_container(e)) &&
-      (p.width.is_predefined() || p.height.is_predefined())) {
-    const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
+  // The width a box sized to fit has room for: what its insets leave of the containing block,
+  // from its static position when both are auto.
+  auto available_width = [&] {
     float avail = cw;
     if (!p.offsets.left.is_predefined()) avail -= box_edge_length(p.offsets.left, cw);
     if (!p.offsets.right.is_predefined()) avail -= box_edge_length(p.offsets.right, cw);
-    // With both insets auto the box starts at its static position.
     RenderItemId up{};
     if (p.offsets.left.is_predefined() && p.offsets.right.is_predefined() &&
         !(grid_area && live_parent(box, up) && up == containing))
       avail -= margin_origin(box).first + element_static_offset(containing, box).first - area_x;
-    avail = std::max(avail, 0.0f);
+    return std::max(avail, 0.0f);
+  };
+  // 3. Flex and grid containers of an auto size, and tables of an auto width, are laid out in
+  // the available space first (their percentages of sizes, limits, margins and padding still
+  // of the containing block's width).
+  const bool table = display(e) == StyleDisplay::Table || display(e) == StyleDisplay::InlineTable;
+  if (((is_flex_container(e) || is_grid_container(e)) &&
+       (p.width.is_predefined() || p.height.is_predefined())) ||
+      (table && p.width.is_predefined())) {
+    const OutlineBase kept = std::exchange(outline_base_, {box, cw, true});
+    const float avail = available_width();
+    // An auto width is found without percentage width limits, which the placement applies of
+    // the containing block's width (these renders know only the space).
+    const uint16_t limits = !table && p.width.is_predefined() &&
+                                    (percentage_like(p.min_width) || percentage_like(p.max_width))
+                                ? kNoWidthLimits
+                                : 0;
     auto [ox, oy] = margin_origin(box);
-    const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);
-    if (p.width.is_predefined() &&
+    ContainingBlockContext space = context_of(avail, ch);
+    space.size_mode = limits;
+    // A column flex container that wraps breaks its lines in the height its top and bottom
+    // insets give (within its limits), and its widths follow those lines.
+    const bool column_wrap = is_flex_container(e) && p.flex_wrap != FlexWrap::Nowrap &&
+                             (p.flex_direction == FlexDirection::Column ||
+                              p.flex_direction == FlexDirection::ColumnReverse);
+    if (column_wrap && p.height.is_predefined() && !p.offsets.top.is_predefined() &&
+        !p.offsets.bottom.is_predefined() && !self_alignment(p.align_self)) {
+      const RenderItem& r = it(box);
+      const float outlines = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      float h = ch - box_edge_length(p.offsets.top, ch) - box_edge_length(p.offsets.bottom, ch) -
+                r.margins.top - r.margins.bottom;
+      if (p.box_sizing != BoxSizing::BorderBox) h -= outlines;
+      if (!p.max_height.is_predefined()) h = std::min(h, resolve_length(p.max_height, ch));
+      if (!p.min_height.is_predefined()) h = std::max(h, resolve_length(p.min_height, ch));
+      space.size_mode |= kExactHeight;
+      space.height = {std::max(h, 0.0f), LengthKind::Absolute};
+    }
+    const Widths w = render(box, space, nullptr, ox, oy, false);
+    // A table fits itself to the space.
+    if (!table && p.width.is_predefined() &&
         (p.offsets.left.is_predefined() || p.offsets.right.is_predefined() ||
          self_alignment(p.justify_self))) {
       const float fit = std::min(w.preferred, std::max(w.minimum, avail));
       if (!len_eq(fit, margin_box_width(box))) {
         std::tie(ox, oy) = margin_origin(box);
-        render(box, context_of(fit, ch), nullptr, ox, oy, false);
+        ContainingBlockContext fitted = context_of(fit, ch);
+        fitted.size_mode = space.size_mode;
+        fitted.height = space.height;
+        render(box, fitted, nullptr, ox, oy, false);
       }
     }
     outline_base_ = kept;
     rendered_w = it(box).pos.width;
     rendered_h = it(box).pos.height;
+  }
+  // A block of an auto width sized to fit takes its content's widths from the render in flow,
+  // fitted to the room it has here rather than to the box it was laid out in.
+  float fitted = -1;
+  if (!table && !is_replaced_element(e) && !is_flex_container(e) && !is_grid_container(e) &&
+      p.width.is_predefined() &&
+      (p.offsets.left.is_predefined() || p.offsets.right.is_predefined() ||
+       self_alignment(p.justify_self))) {
+    const ContainerRecords& k = records(box);
+    if (k.flow_preferred >= 0) {
+      const float outer = std::min(k.flow_preferred, std::max(k.flow_minimum, available_width()));
+      fitted = std::max(outer - (margin_box_width(box) - it(box).pos.width), 0.0f);
+    }
   }
   // 4. The static position, from the margin box of the render in flow; then the margins and
   // padding again, since their percentages are of the containing block's width, not of the
@@ -570,7 +634,6 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   const float before_w = rendered_w, before_h = rendered_h;
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const bool replaced = is_replaced_element(e);
-  const bool table = display(e) == StyleDisplay::Table || display(e) == StyleDisplay::InlineTable;
   Axis vertical{&p.offsets.top,
                 &p.offsets.bottom,
                 &p.height,
@@ -609,6 +672,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   cross_alignment(p.justify_self),
                   self_overflow(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
+  if (fitted >= 0) horizontal.current_content = fitted;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.
   // An aspect ratio: an auto width comes from a set height, or from the height the insets
@@ -623,8 +687,13 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   // Under an auto min-width a box with a ratio and a definite height (set, or given by both
   // insets) that does not scroll is at least as wide as its content's minimum; an auto width
   // the height follows is held to the height's limits carried over through the ratio.
-  const bool definite_height = !p.height.is_predefined() || (!p.offsets.top.is_predefined() &&
-                                                             !p.offsets.bottom.is_predefined());
+  // A set width between two set insets leaves the height to the ratio: it is no definite one.
+  const bool width_between_insets = !p.width.is_predefined() && !p.offsets.left.is_predefined() &&
+                                    !p.offsets.right.is_predefined();
+  const bool definite_height =
+      !p.height.is_predefined() ||
+      (!p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined() &&
+       !width_between_insets);
   if (ratio && definite_height && p.min_width.is_predefined() && !is_scroll_container(p))
     horizontal.auto_min = records(box).content_minimum;
   if (ratio && !width_from_height && p.width.is_predefined() && p.height.is_predefined()) {
@@ -669,10 +738,11 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       const CssProperties& gp = css(g.element);
       const bool own = grid_area && parent == containing;
       ax = static_align_offset(
-          cross_alignment(p.justify_self != 0 ? p.justify_self : gp.justify_items),
+          static_cross_alignment(p.justify_self != 0 ? p.justify_self : gp.justify_items),
           own ? cw : g.pos.width, outer_w);
-      ay = static_align_offset(cross_alignment(p.align_self != 0 ? p.align_self : gp.align_items),
-                               own ? ch : g.pos.height, outer_h);
+      ay = static_align_offset(
+          static_cross_alignment(p.align_self != 0 ? p.align_self : gp.align_items),
+          own ? ch : g.pos.height, outer_h);
     }
     if (on_x) hx.edge += ax;
     if (on_y) vy.edge += ay;
@@ -685,6 +755,12 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       (replaced || table || p.offsets.top.is_predefined() || p.offsets.bottom.is_predefined() ||
        vertical.self) &&
       !(p.aspect_ratio > 0 && !replaced);
+  // An auto height that the ratio gives from the width (or that the insets gave and the ratio
+  // turned into the width) is definite for the children's percentages, yet under an auto
+  // min-height taller content makes the box taller (its layout at the width gives that height
+  // through the ratio again).
+  const bool exceedable = ratio && p.height.is_predefined() && p.min_height.is_predefined() &&
+                          !is_scroll_container(p);
   // 8. Store the margins and the position and size.
   note_ink_change(box, false);
   RenderItem& w = it(box);
@@ -700,27 +776,47 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     w.pos.x -= sx;
     w.pos.y -= sy;
   }
-  // 9. A changed size lays the box out again at it.
-  if (!len_eq(w.pos.width, before_w) || !len_eq(w.pos.height, before_h)) {
+  // 9. A changed size lays the box out again at it. So does a height its content gives under a
+  // percentage limit (the render in flow held the content to the limit of another height), and
+  // an auto height the placement made definite (the render in flow left the children's
+  // percentages of it auto).
+  const bool flow_limits = content_height && !replaced && !table &&
+                           (percentage_like(p.min_height) || percentage_like(p.max_height));
+  const bool made_definite = !content_height && !replaced && !table && p.height.is_predefined();
+  if (flow_limits || made_definite || !len_eq(w.pos.width, before_w) ||
+      !len_eq(w.pos.height, before_h)) {
     const Position placed = w.pos;
     const Edges margins = w.margins, padding = w.padding;
     const auto [ox, oy] = margin_origin(box);
     ContainingBlockContext k;
     k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
-    if (replaced || table) {
+    if (replaced) {
       const float outer = margin_box_width(box);
       k.width = k.content_width = {outer, LengthKind::Auto};
       k.height = {ch, LengthKind::Auto};
+    } else if (table) {
+      // A table takes the width its placement gave (its content may widen it still); its
+      // percentages, of its own sizes, padding and limits, stay those of the containing block.
+      const float bw = border_box ? horizontal.pad_border : 0;
+      k.size_mode = kExactWidth;
+      k.width = k.content_width = {it(box).pos.width + bw, LengthKind::Absolute};
+      k.height = {ch, LengthKind::Auto};
+      k.outline_base = cw;
     } else {
       const RenderItem& q = it(box);
       const float bw = border_box ? horizontal.pad_border : 0;
       const float bh = border_box ? vertical.pad_border : 0;
-      k.size_mode = content_height ? kExactWidth : kExactWidth | kExactHeight;
+      const bool auto_height = content_height || exceedable;
+      k.size_mode = auto_height ? kExactWidth : kExactWidth | kExactHeight;
       k.width = k.content_width = {q.pos.width + bw, LengthKind::Absolute};
-      k.height = content_height ? TypedLength{ch, LengthKind::Auto}
-                                : TypedLength{q.pos.height + bh, LengthKind::Absolute};
+      k.height = auto_height ? TypedLength{ch, LengthKind::Auto}
+                             : TypedLength{q.pos.height + bh, LengthKind::Absolute};
+      // Its percentage margins and padding stay those of the containing block's width.
+      k.outline_base = cw;
     }
+    const bool relaying = std::exchange(relaying_placed_, true);
     render(box, k, nullptr, ox, oy, true);
+    relaying_placed_ = relaying;
     Position at = placed;
     Edges kept_margins = margins;
     // Content laid out at a new width may be of a new height: the vertical axis is solved
@@ -735,19 +831,45 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
              (fixed ? 0 : sy);
       at.height = finite_or_zero(vy.content);
     }
+    if (exceedable && len_gt(it(box).pos.height, placed.height)) {
+      Axis taller = vertical;
+      taller.ratio_size = it(box).pos.height + vertical.sizing;
+      vy = place_axis(taller, ch);
+      align_static(false, static_y);
+      kept_margins.top = vy.margin_start;
+      kept_margins.bottom = vy.margin_end;
+      at.y = area_y + vy.edge + vy.margin_start + it(box).borders.top + padding.top -
+             (fixed ? 0 : sy);
+      at.height = finite_or_zero(vy.content);
+    }
     // A table is never narrower or shorter than its content: where its limits or a set size
-    // asked for less, it keeps the size its layout gave, placed from its end inset when only
-    // that is set.
+    // asked for less, the axis is solved again with the size its layout gave, as a set size
+    // beyond any limit (its insets and auto margins place it so).
     if (table) {
       const Position laid = it(box).pos;
+      const RenderItem& q = it(box);
+      static const CssLength kNoLimit = CssLength::predef_value(0);
+      auto laid_axis = [&](Axis a, float content) {
+        a.max_size = a.min_size = &kNoLimit;
+        a.ratio_size = content + a.sizing;
+        return a;
+      };
       if (len_gt(laid.width, at.width)) {
-        if (p.offsets.left.is_predefined() && !p.offsets.right.is_predefined())
-          at.x -= laid.width - at.width;
+        hx = place_axis(laid_axis(horizontal, laid.width), cw);
+        align_static(static_x, false);
+        kept_margins.left = hx.margin_start;
+        kept_margins.right = hx.margin_end;
+        at.x = area_x + hx.edge + hx.margin_start + q.borders.left + padding.left -
+               (fixed ? 0 : sx);
         at.width = laid.width;
       }
       if (len_gt(laid.height, at.height)) {
-        if (p.offsets.top.is_predefined() && !p.offsets.bottom.is_predefined())
-          at.y -= laid.height - at.height;
+        vy = place_axis(laid_axis(vertical, laid.height), ch);
+        align_static(false, static_y);
+        kept_margins.top = vy.margin_start;
+        kept_margins.bottom = vy.margin_end;
+        at.y = area_y + vy.edge + vy.margin_start + q.borders.top + padding.top -
+               (fixed ? 0 : sy);
         at.height = laid.height;
       }
     }

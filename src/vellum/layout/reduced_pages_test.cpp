@@ -117,6 +117,45 @@ TEST(ReducedPages, AbsolutePercentagesAreOfTheContainingBlock) {
        "height:50px'><div id=a style='position:absolute;max-height:10%;height:100px'></div>"
        "</div></div>",
        "a", {0, 0, 0, 20}},
+      {"a flex container fitted to a 16px content keeps a max-width of 45% above it",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;display:flex;max-width:45%'>"
+       "<div style='padding:8px'></div></div></div></div>",
+       "a", {0, 0, 16, 16}},
+      {"a grid fitted to the 300px that left 100px leaves is held to 45% of 400px",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div id=a style='position:absolute;display:grid;max-width:45%;left:100px'>"
+       "<div style='width:500px'></div></div></div></div>",
+       "a", {100, 0, 180, 0}},
+      {"a flex container fitted to the 400px that left 400px leaves is held to 45% of 800px",
+       "<div id=a style='position:absolute;display:flex;max-width:45%;left:400px'>"
+       "<div style='width:500px'></div></div>",
+       "a", {400, 0, 360, 0}},
+      {"a content height is held to 65% of 200, not of the 50px box it sits in",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px;"
+       "height:50px'><div id=a style='position:absolute;max-height:65%'>"
+       "<div style='height:333px'></div></div></div></div>",
+       "a", {0, 0, 0, 130}},
+      {"and so below a top inset",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px;"
+       "height:50px'><div id=a style='position:absolute;max-height:65%;top:10px'>"
+       "<div style='height:333px'></div></div></div></div>",
+       "a", {0, 10, 0, 130}},
+      {"a border-box box's child is laid out inside padding 5% of 400px",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div style='position:absolute;box-sizing:border-box;width:355px;height:143px;"
+       "padding:5%'><div id=a></div></div></div></div>",
+       "a", {20, 20, 315, 0}},
+      {"and a child's percentage height is of what that padding leaves of a set height",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div style='position:absolute;box-sizing:border-box;height:101px;padding:5% 4px 17px "
+       "7px'><div id=a style='height:10%'></div></div></div></div>",
+       "a", {7, 20, 0, 6.4f}},
+      {"a positioned child's static position is below a margin of 5% of the placed width",
+       "<div style='position:relative;width:400px;height:200px'><div style='width:100px'>"
+       "<div style='position:absolute;width:50%'><div style='margin-top:5%'></div>"
+       "<div id=a style='position:absolute'></div></div></div></div>",
+       "a", {0, 10, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -366,12 +405,49 @@ TEST(ReducedPages, RowsWithoutCellsShareTheHeightLessTheSpacing) {
   EXPECT_NEAR(boxes[0].height, 89, 0.5f);
 }
 
-// A table between the insets of its containing block is as tall as its content.
+// A table between the insets of its containing block is as tall as its content; placed, it is
+// laid out at the width its containing block gives, its percentages of that block.
 TEST(ReducedPages, AbsoluteTableIsSizedByItsContent) {
   const Case cases[] = {
       {"top and bottom insets leave the height auto",
        "<div id=a style='display:table;position:absolute;top:-4px;bottom:20%'></div>", "a",
        {0, -4, 0, 0}},
+      // Laid out in flow in 400px first, then placed against the 800px viewport.
+      {"a percentage width is of the containing block, and its cell spans it",
+       "<div style='width:400px'><div style='display:table;width:10%;position:absolute'>"
+       "<div id=a></div></div></div>",
+       "a", {0, 0, 80, 0}},
+      {"a border-box table's percentage padding is of the containing block too",
+       "<div style='width:400px'><div style='display:table;box-sizing:border-box;width:30%;"
+       "padding:0 10%;position:absolute'><div id=a></div></div></div>",
+       "a", {80, 0, 80, 0}},
+      {"a border-box height keeps percentage padding of the containing block's width",
+       "<div style='width:400px'><div id=a style='display:table;box-sizing:border-box;"
+       "height:165px;padding:5% 0 3px 18px;position:absolute'></div></div>",
+       "a", {0, 0, 18, 165}},
+      {"a cell's percentage padding is of the table's placed width",
+       "<div style='width:400px'><div style='display:table;width:95%;position:absolute'>"
+       "<div id=a style='padding:10% 5% 8px 14px'></div></div></div>",
+       "a", {0, 0, 760, 84}},
+      {"an auto width fits a percentage max-width of the containing block",
+       "<div style='width:400px'><div id=a style='display:table;max-width:30%;"
+       "position:absolute'><div style='display:table-cell;width:265px'></div></div></div>",
+       "a", {0, 0, 240, 0}},
+      {"an auto width fits the containing block, not the box it lies in",
+       "<div style='width:100px'><div id=a style='display:table;position:absolute;"
+       "font-size:0'><div style='display:inline-block;width:60px;height:5px'></div>"
+       "<div style='display:inline-block;width:60px;height:5px'></div></div></div>",
+       "a", {0, 0, 120, 5}},
+      {"an auto top margin takes the room its content's height leaves past a set height",
+       "<div id=a style='display:table;box-sizing:border-box;height:61px;margin:auto 0 0;"
+       "padding:16px;position:absolute;top:60px;bottom:91px;border-spacing:4px 8px'>"
+       "<div style='height:28px'></div></div>",
+       "a", {0, 433, 40, 76}},
+      {"auto side margins centre its content's width past a set width",
+       "<div id=a style='display:table;width:20px;margin:0 auto;position:absolute;left:60px;"
+       "right:91px;font-size:0'><div style='display:inline-block;width:100px;height:5px'>"
+       "</div></div>",
+       "a", {334.5, 0, 100, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1056,6 +1132,16 @@ TEST(ReducedPages, AbsoluteBoxesBetweenInsets) {
        "<div style='position:absolute;left:50%;right:25%'><div id=a style='height:143px;"
        "max-height:45%'></div></div>",
        {200, 0, 100, 143}},
+      {"a wrapping column flex container breaks its lines in the 99px the insets give",
+       "<div id=a style='display:flex;position:absolute;top:25%;bottom:51px;"
+       "flex-direction:column;flex-wrap:wrap'><div style='width:87px;height:60px'></div>"
+       "<div style='width:50px;height:60px'></div></div>",
+       {0, 50, 137, 99}},
+      {"and in none where they cross, one item a line",
+       "<div id=a style='display:flex;position:absolute;top:150px;bottom:60px;"
+       "flex-direction:column;flex-wrap:wrap'><div style='border:3px solid'></div>"
+       "<div style='width:249px'></div></div>",
+       {0, 150, 255, 0}},
   };
   for (const Row& r : rows) {
     LayoutPage p;
@@ -1146,6 +1232,26 @@ TEST(ReducedPages, AbsoluteAspectRatio) {
        "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:2;"
        "box-sizing:border-box;padding:5px;max-width:150px'></div>",
        "a", {0, 10, 150, 75}},
+      {"a set width between set insets keeps 22px over a 300px child, the height its ratio",
+       "<div id=a style='position:absolute;width:22px;top:10px;bottom:90px;left:10px;"
+       "right:10px;aspect-ratio:3/4'><div style='width:300px'></div></div>",
+       "a", {10, 10, 22, 29.33f}},
+      {"with one set inset the insets' height holds it to the child's 300px",
+       "<div id=a style='position:absolute;width:22px;top:10px;bottom:90px;left:10px;"
+       "aspect-ratio:3/4'><div style='width:300px'></div></div>",
+       "a", {10, 10, 300, 400}},
+      {"a 150px child makes the box taller than the 100 the insets give",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:1'>"
+       "<div style='height:150px'></div></div>",
+       "a", {0, 10, 100, 150}},
+      {"an auto top margin takes what that taller box leaves",
+       "<div id=a style='position:absolute;top:10px;bottom:90px;aspect-ratio:1;"
+       "margin-top:auto'><div style='height:150px'></div></div>",
+       "a", {0, -40, 100, 150}},
+      {"children's percentages are of the ratio's 120, which their 138 exceeds",
+       "<div id=a style='position:absolute;width:50px;top:10px;bottom:90px;aspect-ratio:1'>"
+       "<div style='width:120px;height:50%'></div><div style='height:65%'></div></div>",
+       "a", {0, 10, 120, 138}},
   };
   for (const Case& c : cases) {
     Case wrapped = c;
@@ -1774,6 +1880,23 @@ TEST(ReducedPages, AbsoluteBoxesInTheirGridArea) {
        {140, 0, 10, 5}},
       {"and the box between its insets in the area", a11.c_str(), "a", {90, 0, 10, 5}},
       {"auto margins share what the area leaves", a12.c_str(), "a", {95, 0, 60, 5}},
+      {"a grid without columns has its one line in the centre under space-around",
+       "<div style='display:grid;position:relative;width:400px;justify-content:space-around'>"
+       "<div id=a style='position:absolute;grid-column:1'></div></div>",
+       "a", {200, 0, 0, 0}},
+      {"and at the end under space-evenly",
+       "<div style='display:grid;position:relative;width:400px;justify-content:space-evenly'>"
+       "<div id=a style='position:absolute;grid-column:1'></div></div>",
+       "a", {400, 0, 0, 0}},
+      {"a grid without rows has its one line in the centre under align-content center",
+       "<div style='display:grid;position:relative;height:100px;align-content:center'>"
+       "<div id=a style='position:absolute;grid-row:1'></div></div>",
+       "a", {0, 50, 0, 0}},
+      {"that line past the start makes no content height",
+       "<div style='display:inline-flex;height:103px;flex-direction:column-reverse'><div id=a "
+       "style='display:grid;height:198px;padding:10px 20px 0 0;align-content:center'></div>"
+       "</div>",
+       "a", {0, 0, 20, 103}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1841,6 +1964,23 @@ TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
       {"justify-self before justify-items", b12.c_str(), "a", {95, 0, 10, 5}},
       {"a flex box aligned between insets is as wide as its content", b13.c_str(), "a",
        {135, 0, 30, 5}},
+      {"a grid's child of last baseline at the end of the content box",
+       "<div style='display:grid;height:100px'><div id=a style='position:absolute;"
+       "width:5px;height:5px;align-self:last baseline'></div></div>",
+       "a", {0, 95, 5, 5}},
+      {"a column flex container's child of last baseline at the cross end",
+       "<div style='display:flex;flex-direction:column;width:100px;height:100px'><div id=a "
+       "style='position:absolute;width:5px;height:5px;align-self:last baseline'></div></div>",
+       "a", {95, 0, 5, 5}},
+      {"baseline stays at the start of a wrap-reverse flex container",
+       "<div style='display:flex;height:100px;flex-wrap:wrap-reverse;align-items:baseline'>"
+       "<div id=a style='position:absolute;width:5px;height:5px;margin:0 0 13px 20px'></div>"
+       "</div>",
+       "a", {20, 0, 5, 5}},
+      {"a min-width holds a box aligned in no room",
+       "<div style='display:grid;position:absolute'><div id=a style='min-width:198px;"
+       "position:absolute;right:21px;left:38%;justify-self:start'></div></div>",
+       "a", {0, 0, 198, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2000,7 +2140,8 @@ TEST(ReducedPages, AbsoluteGridContainersFitTheirContainingBlock) {
 }
 
 // The static position of an out-of-flow box in a table cell moves with the cell's vertical
-// alignment, as its in-flow content does, also when it is all the cell holds.
+// alignment, as its in-flow content does, also when it is all the cell holds; it is where the
+// cell's content laid out at its column's width puts it.
 TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
   const char* abs = "<div id=a style='position:absolute;width:5px;height:5px'></div>";
   const std::string c1 =
@@ -2020,6 +2161,14 @@ TEST(ReducedPages, AbsoluteBoxesInAlignedCells) {
       {"alone in a bottom cell of a 42px row: at its bottom", c2.c_str(), "a", {0, 42, 5, 5}},
       {"after a block of a middle cell", c3.c_str(), "a", {0, 60, 5, 5}},
       {"before a block of a bottom cell", c4.c_str(), "a", {0, 80, 5, 5}},
+      {"after a block of a fixed-layout table's cell, with its margin",
+       "<div style='display:table;width:70%;table-layout:fixed'><div style='height:20px'>"
+       "</div><div id=a style='margin-left:35px;position:absolute'></div></div>",
+       "a", {35, 20, 0, 0}},
+      {"after a padding of 5% of the cell's 288px, not of the width it was measured at",
+       "<div style='display:table-cell;width:288px'><div style='padding-bottom:5%'></div>"
+       "<div id=a style='position:absolute'></div></div>",
+       "a", {0, 14.4f, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2042,6 +2191,11 @@ TEST(ReducedPages, AbsoluteHeightsHeldOnce) {
        "<div style='position:relative;width:400px;height:200px'><div style='display:grid;"
        "width:45%;height:138px;max-height:95%;position:absolute'><div id=a></div></div></div>",
        "a", {0, 0, 180, 138}},
+      {"45% of the insets' height held to the 100px its content reached in flow too",
+       "<div style='position:relative;width:400px;height:200px'><div style='max-height:100px;"
+       "position:absolute;top:-5%;bottom:-19px'><div id=a style='height:45%'>"
+       "<div style='height:130px'></div><div style='height:116px'></div></div></div></div>",
+       "a", {0, -10, 0, 45}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2068,6 +2222,18 @@ TEST(ReducedPages, AbsoluteWidthLimitsOfTheContainingBlock) {
        "<div style='position:relative;width:400px;height:200px'><div id=a style='min-width:10%;"
        "position:absolute'><div style='width:10px'></div></div></div>",
        "a", {0, 0, 40, 0}},
+      {"in a 100px box it fits its two 60px inline blocks to the containing block's room",
+       "<div style='position:relative;width:400px;height:200px;font-size:0'><div "
+       "style='width:100px'><div id=a style='position:absolute'><div style='display:inline-block;"
+       "width:60px;height:5px'></div><div style='display:inline-block;width:60px;height:5px'>"
+       "</div></div></div></div>",
+       "a", {0, 0, 120, 5}},
+      {"and to what its left inset leaves",
+       "<div style='position:relative;width:400px;height:200px;font-size:0'><div "
+       "style='width:100px'><div id=a style='position:absolute;left:300px'><div "
+       "style='display:inline-block;width:60px;height:5px'></div><div style='display:"
+       "inline-block;width:60px;height:5px'></div></div></div></div>",
+       "a", {300, 0, 100, 10}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2136,7 +2302,8 @@ TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
 }
 
 // A positioned box's static position in a line is where the next item would go: a relatively
-// positioned inline block before it moves only itself.
+// positioned inline block before it moves only itself, and after content overflowing a line
+// that may wrap that is the start of the next line.
 TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
   const Case cases[] = {
       {"after an inline block shifted by right 35%",
@@ -2147,6 +2314,22 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
        "<div style='display:inline-block;position:relative;right:7%'></div><div id=a "
        "style='display:inline-block;position:absolute'></div>",
        "a", {0, 0, 0, 0}},
+      {"after an inline block overflowing its line it starts the next line",
+       "<div style='width:322px'><div style='display:inline-block;width:344px'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div></div>",
+       "a", {0, 10, 0, 0}},
+      {"there its negative margin moves it left of the line",
+       "<div style='width:322px'><div style='display:inline-block;width:344px'></div><div id=a "
+       "style='display:inline-block;position:absolute;margin-left:-50px'></div></div>",
+       "a", {-50, 10, 0, 0}},
+      {"after an inline block filling its line exactly it stays on the line",
+       "<div style='width:322px'><div style='display:inline-block;width:322px'></div><div id=a "
+       "style='display:inline-block;position:absolute'></div></div>",
+       "a", {322, 0, 0, 0}},
+      {"a line that does not wrap keeps it after the overflow",
+       "<div style='width:322px;white-space:nowrap'><div style='display:inline-block;"
+       "width:344px'></div><div id=a style='display:inline-block;position:absolute'></div></div>",
+       "a", {344, 0, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

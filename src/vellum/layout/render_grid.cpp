@@ -1080,7 +1080,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // it, the items rendered in them as while the rows were unknown and the rows sized again,
   // which the items are placed in; the grid keeps the height of the first rows.
   auto grid_height = [&g] {
-    return g.used_height >= 0 ? g.used_height : g.row_lines.empty() ? 0 : g.row_lines.back();
+    // Without rows the one line may stand past the start (align-content), no content there.
+    return g.used_height >= 0 ? g.used_height : g.rows.empty() ? 0 : g.row_lines.back();
   };
   // Whether every such item is in rows of fixed sizes, which the grid's own widths then take
   // (rows sized by the content depend on the columns the layout stretched).

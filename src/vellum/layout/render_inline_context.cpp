@@ -165,6 +165,18 @@ namespace {
                   line.right);
 }
 
+// Whether the line's content already reaches past its end at a point where it may wrap (after
+// an atomic inline or a text, in white space that wraps, before any forced break): what comes
+// next, even of no width, would start the next line.
+bool line_overflows_at_break(const LineBox& line, WhiteSpace ws) {
+  if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return false;
+  const LineBoxItem* last = nullptr;
+  for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
+    if (i->kind == LineItemKind::Element) last = &*i;
+  if (last == nullptr || last->ends_line || line.ends_with_break) return false;
+  return !len_fits(line.left + line.width, line.right);
+}
+
 // Adds the item at the end of the line (collapsing white space where a line starts or after a
 // break is skipped instead); `data` and `box` as for can_hold.
 [[gnu::always_inline]] inline void add_item(Layout& lx, LineBox& line, LineBoxItem item,
@@ -578,6 +590,9 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
   }
   // An absolutely positioned box takes no room: it is laid out at its static position, where
   // the next item of the line would go.
+  // After content that already overflows a line that may wrap, where even nothing more would
+  // not fit, the next item would start a new line: an inline-level box goes below the line as
+  // a block-level one does.
   if (p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed) {
     const bool first = state.lines.empty();
     const float x = first ? first_line_offset(id, context)
@@ -585,13 +600,8 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
     render_out_of_flow(item.box, context, fmt, first ? 0 : state.lines.back().top, x);
     if (!first && !state.lines.back().items.empty()) {
       LineBox& line = state.lines.back();
-      // After content that overflows a line that may wrap, an inline-level box starts the
-      // next line, as a block-level one does.
-      const WhiteSpace ws = state.white_space;
-      const bool overflowing = ws != WhiteSpace::Nowrap && ws != WhiteSpace::Pre &&
-                               len_gt(line.width, line.right - line.left);
-      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back()),
-                                  !p.inline_out_of_flow || overflowing, x});
+      const bool below = !p.inline_out_of_flow || line_overflows_at_break(line, state.white_space);
+      line.out_of_flow.push_back({item.box, line.items.size(), lbi_x(line.items.back()), below, x});
     }
     return;
   }

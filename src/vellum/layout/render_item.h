@@ -233,6 +233,9 @@ struct ContainerRecords {
   // position and the sizes placement starts from.
   Position flow_pos;
   Edges flow_margins;
+  // Such a box of an auto width: the widths its content asked for in that render (none yet:
+  // a preferred width below 0).
+  float flow_preferred = -1, flow_minimum = 0;
   // Such a box with an aspect ratio: its content's minimum width, the least width an auto
   // min-width leaves it.
   float content_minimum = 0;
