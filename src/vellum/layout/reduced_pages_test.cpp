@@ -337,6 +337,10 @@ TEST(ReducedPages, TablePercentagesAndAspectRatio) {
        "<div id=a style='display:inline-block'><div style='display:table;width:50%;"
        "min-height:100px;aspect-ratio:2'></div></div>",
        "a", {0, 0, 200, 100}},
+      {"out of flow, the spacing a table without rows asks for gives the height",
+       "<div id=a style='display:table;position:absolute;aspect-ratio:1.5;border-spacing:2px'>"
+       "</div>",
+       "a", {0, 0, 4, 2.656f}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

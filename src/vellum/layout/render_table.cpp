@@ -766,9 +766,14 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // height, which taller rows exceed. As browsers do, the width taken across is the content
   // width standing for the box that box-sizing names, its padding and borders then taken off
   // again as for a set width.
+  // Out of flow, a table without rows is as wide as it asks to be; that width is the one the
+  // ratio takes across.
+  const bool out_of_flow =
+      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+  const float placed_width = out_of_flow ? std::max(wt, asked_spacing) : wt;
   if (ratio && !intrinsic && self.height.is(LengthKind::Auto)) {
     const RenderItem& tr = it(id);
-    const float across = wt + box_sizing_width(id) -
+    const float across = placed_width + box_sizing_width(id) -
                          (tr.padding.left + tr.padding.right + tr.borders.left + tr.borders.right);
     float rh = layout_unit(clamp_px(across / p.aspect_ratio)) - box_sizing_height(id);
     if (!self.max_height.is(LengthKind::None) && len_gt(rh, self.max_height.value))
@@ -897,10 +902,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   RenderItem& r = it(id);
   r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
   r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
-  // Out of flow, a table without rows is as wide as it asks to be.
-  const bool out_of_flow =
-      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
-  r.pos.width = out_of_flow ? std::max(wt, asked_spacing) : wt;
+  r.pos.width = placed_width;
   r.pos.height = t + k + yb;
   // 18. The widths: the table width, held to the maximum unless the width is absolute (sized
   // to its content, the table answers its content's width as a block does, whatever width
