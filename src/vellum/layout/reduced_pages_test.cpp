@@ -409,6 +409,35 @@ TEST(ReducedPages, RowsWithoutCellsShareTheHeightLessTheSpacing) {
   EXPECT_NEAR(boxes[0].height, 89, 0.5f);
 }
 
+// Out of flow, a table without columns is as wide as the spacing it asks for, and its rows
+// without cells span that width (the browser's: 10 px, then 6 px); a set width they span as
+// ever.
+TEST(ReducedPages, OutOfFlowRowsSpanTheAskedSpacing) {
+  const struct {
+    const char* markup;
+    float width;
+  } cases[] = {
+      {"<div style='display:table;position:absolute;border-spacing:5px'><div id=a "
+       "style='display:table-row'></div></div>",
+       10},
+      {"<div style='display:table;position:absolute;border-spacing:3px;padding:2px'><div "
+       "style='display:table-row'></div><div id=a style='display:table-row'></div></div>",
+       6},
+      {"<div style='display:table;position:absolute;border-spacing:3px;width:50px'><div id=a "
+       "style='display:table-row'></div></div>",
+       50},
+  };
+  for (const auto& c : cases) {
+    LayoutPage p;
+    p.load(c.markup);
+    p.layout(800);
+    const std::vector<Position>& boxes = p.item("a").boxes;
+    ASSERT_EQ(boxes.size(), 1u) << c.markup;
+    EXPECT_NEAR(boxes[0].x, 0, 0.5f) << c.markup;
+    EXPECT_NEAR(boxes[0].width, c.width, 0.5f) << c.markup;
+  }
+}
+
 // A table between the insets of its containing block is as tall as its content; placed, it is
 // laid out at the width its containing block gives, its percentages of that block.
 TEST(ReducedPages, AbsoluteTableIsSizedByItsContent) {

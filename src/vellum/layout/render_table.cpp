@@ -858,11 +858,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       for (const TableCell& cell : row)
         if (cell.cell_box && st.tree.alive(*cell.cell_box)) it(*cell.cell_box).pos.y += k;
   if (placed) {
-    table_row_rectangles(g, k, wt);
+    table_row_rectangles(g, k, placed_width);
     table_column_rectangles(g, k);
   } else if (cols == 0) {
-    // Rows without cells span the table's width, which kept places need not keep.
-    table_row_rectangles(g, k, wt);
+    // Rows without cells span the table's width (out of flow, the width it asks for), which
+    // kept places need not keep.
+    table_row_rectangles(g, k, placed_width);
   }
   if (check && keep_places && !same_floats(kept_places, table_places_made(g)))
     raise_counter(st.cache_mismatches);
