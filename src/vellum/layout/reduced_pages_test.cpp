@@ -1010,6 +1010,11 @@ TEST(ReducedPages, CellMaxWidthHoldsItsColumn) {
        "<div style='display:table;width:300px'><div id=a style='display:table-cell;width:181px;"
        "max-width:12px'></div><div style='display:table-cell;width:20px'></div></div>",
        "a", {0, 0, 112.5, 0}},
+      {"in a percentage column it holds what the percentage scales",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:50%'></div></div><div style='display:table-row'><div "
+       "style='display:table-cell;width:348px;max-width:46px'></div></div></div>",
+       "a", {0, 0, 92, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

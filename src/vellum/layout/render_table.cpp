@@ -1094,6 +1094,11 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         if (cw && !set.is_predefined() && set.units() != CssUnits::Percentage) {
           reads.width = reads.width || set.units() == CssUnits::Calc;
           float w = width_value(set, self.width.value);
+          // held, as in a fixed column, to the cell's own fixed max-width.
+          const CssLength& mw = bp.max_width;
+          if (!mw.is_predefined() && mw.units() != CssUnits::Percentage &&
+              mw.units() != CssUnits::Calc)
+            w = std::min(w, width_value(mw, self.width.value));
           if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
           if (len_gt(w, cell.max_width)) cell.max_width = w;
         }
