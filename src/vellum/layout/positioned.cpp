@@ -379,12 +379,15 @@ AxisResult place_axis(Axis a, float cb) {
       edge = align_in_room(box);
     }
   } else {
-    // The size the insets leave, held to its limits, never below 0; auto margins take what
-    // a maximum leaves.
+    // The size the insets leave, held to its limits, never below 0; auto margins then take
+    // what the room leaves of the box, as of a set size (less than nothing when a minimum,
+    // or the other margin, is more than the room).
     content = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     const float held = std::max(hold_size(a, content + a.sizing, cb) - a.sizing, 0.0f);
-    if (len_lt(held, content) && autos > 0) share(content - held);
     content = held;
+    const float free = room - (held + a.margin_start + a.margin_end + a.pad_border);
+    if (autos == 2 && a.horizontal && len_lt(free * 0.5f, 0)) a.margin_end = free;
+    else if (autos > 0 && !len_zero(free)) share(free);
   }
   return {edge, content, a.margin_start, a.margin_end};
 }

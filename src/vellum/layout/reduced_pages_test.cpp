@@ -2047,6 +2047,14 @@ TEST(ReducedPages, AbsoluteInsetsThatCrossLeaveNoRoom) {
        "<div style='position:relative;width:300px;height:0'><div id=a style='height:0;"
        "margin:auto 0 0 0;position:absolute;top:0;bottom:54px;width:10px'></div></div>",
        "a", {0, 0, 10, 0}},
+      {"an auto width's auto margin takes what no room leaves after the other margin",
+       "<div style='position:absolute'><div id=a style='margin:0 18px 0 auto;"
+       "position:absolute;right:96px;left:89px'></div></div>",
+       "a", {71, 0, 0, 0}},
+      {"and after its min-width",
+       "<div style='position:absolute'><div id=a style='margin:0 18px 0 auto;"
+       "position:absolute;right:96px;left:89px;min-width:50px'></div></div>",
+       "a", {21, 0, 50, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
