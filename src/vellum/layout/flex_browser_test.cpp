@@ -1700,6 +1700,19 @@ TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
        "flex-basis:76%} #k{min-width:134px}",
        "t",
        {0, 0, 60.7969f, 0}},
+      {"a table with a row but no cells asks for its spacing at both sides, which a growing "
+       "item leaves it",
+       "<div id=c><div id=a></div><div id=t><div id=r></div></div></div>",
+       "#c{display:flex} #a{flex-grow:1} #t{display:table;border-spacing:7px} "
+       "#r{display:table-row}",
+       "a",
+       {0, 0, 486, 0}},
+      {"and asks a column sized to its content for it",
+       "<div id=c><div id=t><div id=r></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column;align-items:center} "
+       "#t{display:table;border-spacing:7px 3px} #r{display:table-row}",
+       "c",
+       {0, 0, 14, 0}},
   };
   run(cases);
 }

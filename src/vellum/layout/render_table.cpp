@@ -597,9 +597,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // though an automatic width and minimum width leave it out of its own.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
   const float empty_spacing = cols == 0 ? 2 * sx : 0;
-  // What a table without cells asks of its container: the spacing when it has no rows either,
-  // or, in a block's flow, rows or not.
-  const float asked_spacing = rows == 0 || !is_flex_item(id) ? empty_spacing : 0;
+  // What a table without cells asks of its container: the spacing, rows or not.
+  const float asked_spacing = empty_spacing;
   // 4. Fixed layout: a set width and table-layout fixed (a width its container imposes, or one
   // from an aspect ratio, is not set: such a table lays out automatically).
   const bool fixed = !p.width.is_predefined() && !self.width.is(LengthKind::Auto) &&
