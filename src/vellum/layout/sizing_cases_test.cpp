@@ -789,6 +789,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #e{justify-self:end} #f{display:table-cell;width:305px}",
        {{"h", {0, 0, 75, 0}}, {"d", {0, 0, 346, 0}}, {"e", {346, 0, 0, 0}},
         {"f", {346, 0, 0, 0}}}},
+      {"rows that pass the height an aspect ratio gives make the grid as tall, and percentage "
+       "rows and row gaps resolve against that height",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g{display:grid;width:132px;aspect-ratio:4/3;grid-template-rows:35%}"
+       " #a{height:141px;grid-row:2} #h{display:grid;width:100px;aspect-ratio:1/1;row-gap:5%}"
+       " #b{height:120px;grid-row:3}",
+       {{"g", {0, 0, 132, 175.65f}}, {"a", {0, 61.4775f, 132, 141}}, {"h", {0, 175.65f, 100, 130}},
+        {"b", {0, 188.65f, 100, 120}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
