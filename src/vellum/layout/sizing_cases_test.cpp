@@ -797,6 +797,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{height:120px;grid-row:3}",
        {{"g", {0, 0, 132, 175.65f}}, {"a", {0, 61.4775f, 132, 141}}, {"h", {0, 175.65f, 100, 130}},
         {"b", {0, 188.65f, 100, 120}}}},
+      {"an explicit stretch across with an auto margin lets an aspect ratio give the width "
+       "from the area's height",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g,#h{display:grid;width:300px;grid-template-rows:100px}"
+       " #a{margin-left:auto;aspect-ratio:1/2;justify-self:stretch}"
+       " #b{margin-right:auto;aspect-ratio:1/2;max-height:60%;justify-self:stretch}",
+       {{"g", {0, 0, 300, 100}}, {"a", {250, 0, 50, 100}}, {"h", {0, 100, 300, 100}},
+        {"b", {0, 100, 30, 60}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
