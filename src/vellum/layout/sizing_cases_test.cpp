@@ -805,6 +805,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{margin-right:auto;aspect-ratio:1/2;max-height:60%;justify-self:stretch}",
        {{"g", {0, 0, 300, 100}}, {"a", {250, 0, 50, 100}}, {"h", {0, 100, 300, 100}},
         {"b", {0, 100, 30, 60}}}},
+      {"an item whose negative margin passes its content still gives its column a growth "
+       "limit, so a spanning item's space goes to the other column",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;width:200px} #a{border:3px solid;grid-column:span 2}"
+       " #b{margin-left:-18px}",
+       {{"g", {0, 0, 200, 6}}, {"a", {0, 0, 200, 6}}, {"b", {-18, 6, 115, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
