@@ -811,6 +811,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;width:200px} #a{border:3px solid;grid-column:span 2}"
        " #b{margin-left:-18px}",
        {{"g", {0, 0, 200, 6}}, {"a", {0, 0, 200, 6}}, {"b", {-18, 6, 115, 0}}}},
+      {"a table whose first cell holds no line has its baseline at the bottom of the cell's "
+       "content",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;width:300px;grid-template-columns:100px 100px;align-items:baseline}"
+       " #a{padding:20px} #c{display:table-cell;height:50px;padding:7px 0 3px}",
+       {{"g", {0, 0, 300, 100}}, {"a", {0, 0, 100, 100}}, {"b", {100, 77, 100, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
