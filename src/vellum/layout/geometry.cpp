@@ -507,6 +507,11 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
   if (!row) return std::nullopt;
   for (RenderItemId c : it(*row).children) {
     if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
+    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
+    const RenderItem& b = it(c);
+    if (!box_baseline(c, BaselineSearch::First))
+      return offset + below(*row, c) + b.margins.top + b.borders.top + b.padding.top +
+             b.pos.height;
     return offset + below(*row, c) + get_first_baseline(c);
   }
   // A first row without cells has its baseline at its top, as in browsers.

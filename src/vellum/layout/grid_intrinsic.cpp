@@ -58,7 +58,9 @@ class Sizer {
 
   // Items spanning one track that is not flexible.
   void single_span(const std::vector<TrackContribution>& items) {
-    std::vector<float> limit(tracks_.size(), -1);
+    // (A track that an item spans has a finite growth limit, even where the item's outer
+    // size is negative: its margins may take more than its content.)
+    std::vector<float> limit(tracks_.size(), -kInfinite);
     // (With every open track flexible, no item is one of these.)
     bool inflexible = false;
     for (const TrackFunctions& t : tracks_)
@@ -75,7 +77,7 @@ class Sizer {
       else if (max_content_max(t)) limit[k] = std::max(limit[k], i.max_content);
     }
     for (size_t k = 0; k < tracks_.size(); ++k) {
-      if (limit[k] >= 0) sizes_.limit[k] = limit[k];
+      if (limit[k] > -kInfinite) sizes_.limit[k] = limit[k];
       if (sizes_.limit[k] < sizes_.base[k]) sizes_.limit[k] = sizes_.base[k];
     }
   }

@@ -371,6 +371,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   const float h = g.definite_height, gap = g.row_gap;
   std::vector<GridTrack>& rows = g.rows;
   bool percentage_rows = false;
+  bool height_rows = false;  // rows whose sizes read the height
   // 1-2. Each row's sizing functions and initial base.
   for (size_t n = 0; n < rows.size(); ++n) {
     GridTrack& t = rows[n];
@@ -382,6 +383,8 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       t.min_kind = s->min_kind;
       t.max_kind = s->max_kind;
     }
+    height_rows = height_rows || (t.min_kind == K::Length && percentage_like(t.min)) ||
+                  (t.max_kind == K::Length && percentage_like(t.max)) || t.max_kind == K::Flex;
     // A percentage of an indefinite height is auto.
     if (!g.has_definite_height) {
       if (t.min_kind == K::Length && percentage_like(t.min)) {
@@ -579,6 +582,19 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
     grid_size_rows(id, g);
     g.has_definite_height = false;
     g.used_height = height;
+  }
+  // 9. Rows that pass the height an aspect ratio gives (the content is its automatic minimum)
+  // make the grid as tall as they are; rows and a row gap that depend on the height are then
+  // sized once more in that height, which the grid keeps.
+  if (g.rows_exceed_height && g.has_definite_height &&
+      (height_rows || percentage_like(p.row_gap)) && len_gt(room, h)) {
+    g.definite_height = room;
+    g.rows_exceed_height = false;
+    if (percentage_like(p.row_gap)) g.row_gap = layout_unit(resolve_length(p.row_gap, room));
+    grid_size_rows(id, g);
+    g.rows_exceed_height = true;
+    g.definite_height = h;
+    g.used_height = room;
   }
 }
 

@@ -152,9 +152,10 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
       case 3: content = fit; break;
       default: content = stretched ? w - mh - ph : fit; break;
     }
-    // An explicit stretch across keeps the area's width whatever the ratio says.
+    // An explicit stretch across keeps the area's width whatever the ratio says (an auto
+    // margin across keeps the item from stretching at all).
     if (p.aspect_ratio > 0 && p.width.predef() == 0 &&
-        static_cast<FlexAlignItems>(a) != FlexAlignItems::Stretch) {
+        (static_cast<FlexAlignItems>(a) != FlexAlignItems::Stretch || auto_margin)) {
       const bool block_auto_margin =
           b.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined());
       const bool fill = !stretched && stretch_alignment(v) && !block_auto_margin &&

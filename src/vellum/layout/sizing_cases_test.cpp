@@ -789,6 +789,34 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #e{justify-self:end} #f{display:table-cell;width:305px}",
        {{"h", {0, 0, 75, 0}}, {"d", {0, 0, 346, 0}}, {"e", {346, 0, 0, 0}},
         {"f", {346, 0, 0, 0}}}},
+      {"rows that pass the height an aspect ratio gives make the grid as tall, and percentage "
+       "rows and row gaps resolve against that height",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g{display:grid;width:132px;aspect-ratio:4/3;grid-template-rows:35%}"
+       " #a{height:141px;grid-row:2} #h{display:grid;width:100px;aspect-ratio:1/1;row-gap:5%}"
+       " #b{height:120px;grid-row:3}",
+       {{"g", {0, 0, 132, 175.65f}}, {"a", {0, 61.4775f, 132, 141}}, {"h", {0, 175.65f, 100, 130}},
+        {"b", {0, 188.65f, 100, 120}}}},
+      {"an explicit stretch across with an auto margin lets an aspect ratio give the width "
+       "from the area's height",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g,#h{display:grid;width:300px;grid-template-rows:100px}"
+       " #a{margin-left:auto;aspect-ratio:1/2;justify-self:stretch}"
+       " #b{margin-right:auto;aspect-ratio:1/2;max-height:60%;justify-self:stretch}",
+       {{"g", {0, 0, 300, 100}}, {"a", {250, 0, 50, 100}}, {"h", {0, 100, 300, 100}},
+        {"b", {0, 100, 30, 60}}}},
+      {"an item whose negative margin passes its content still gives its column a growth "
+       "limit, so a spanning item's space goes to the other column",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:grid;width:200px} #a{border:3px solid;grid-column:span 2}"
+       " #b{margin-left:-18px}",
+       {{"g", {0, 0, 200, 6}}, {"a", {0, 0, 200, 6}}, {"b", {-18, 6, 115, 0}}}},
+      {"a table whose first cell holds no line has its baseline at the bottom of the cell's "
+       "content",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;width:300px;grid-template-columns:100px 100px;align-items:baseline}"
+       " #a{padding:20px} #c{display:table-cell;height:50px;padding:7px 0 3px}",
+       {{"g", {0, 0, 300, 100}}, {"a", {0, 0, 100, 100}}, {"b", {100, 77, 100, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
