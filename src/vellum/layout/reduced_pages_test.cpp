@@ -2448,6 +2448,21 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
        "<div style='width:784px'><div id=a style='float:left'><div style='display:table;"
        "width:75%;max-width:294px;table-layout:fixed'></div></div></div>",
        "a", {0, 0, 294, 0}},
+      {"a percentage cell at its narrowest gives none: the table keeps its width",
+       "<div style='display:table;width:300px'><div id=a style='display:table-cell;width:30%'>"
+       "<div style='display:table;width:75%;table-layout:fixed'></div></div><div "
+       "style='display:table-cell'><div style='width:40px'></div></div></div>",
+       "a", {0, 0, 90, 0}},
+      {"so does a cell of a length width",
+       "<div style='display:table;width:300px'><div id=a style='display:table-cell;width:30px'>"
+       "<div style='display:table;width:75%;table-layout:fixed'></div></div><div "
+       "style='display:table-cell'><div style='width:40px'></div></div></div>",
+       "a", {0, 0, 30, 0}},
+      {"and one in an auto-width table",
+       "<div style='width:784px'><div style='display:table'><div id=a style='display:table-cell;"
+       "width:30%'><div style='display:table;width:75%;table-layout:fixed'></div></div><div "
+       "style='display:table-cell'><div style='width:40px'></div></div></div></div>",
+       "a", {0, 0, 235.188f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
