@@ -2494,6 +2494,21 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
        "<div style='width:784px'><div id=a style='float:left'><div style='display:table;"
        "width:75%;max-width:294px;table-layout:fixed'></div></div></div>",
        "a", {0, 0, 294, 0}},
+      {"a percentage cell at its narrowest gives none: the table keeps its width",
+       "<div style='display:table;width:300px'><div id=a style='display:table-cell;width:30%'>"
+       "<div style='display:table;width:75%;table-layout:fixed'></div></div><div "
+       "style='display:table-cell'><div style='width:40px'></div></div></div>",
+       "a", {0, 0, 90, 0}},
+      {"so does a cell of a length width",
+       "<div style='display:table;width:300px'><div id=a style='display:table-cell;width:30px'>"
+       "<div style='display:table;width:75%;table-layout:fixed'></div></div><div "
+       "style='display:table-cell'><div style='width:40px'></div></div></div>",
+       "a", {0, 0, 30, 0}},
+      {"and one in an auto-width table",
+       "<div style='width:784px'><div style='display:table'><div id=a style='display:table-cell;"
+       "width:30%'><div style='display:table;width:75%;table-layout:fixed'></div></div><div "
+       "style='display:table-cell'><div style='width:40px'></div></div></div></div>",
+       "a", {0, 0, 235.188f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2525,6 +2540,21 @@ TEST(ReducedPages, GridInACellAsksForItsMinimum) {
        "style='display:table-cell'><div style='display:grid'><div style='overflow:auto'><div "
        "style='width:238px'></div></div></div></div></div></div></div>",
        "a", {0, 0, 117.594f, 0}},
+      {"a percentage width counts as auto: the cell asks for the grid's minimum",
+       "<div style='display:table;width:148px'><div id=a style='display:table-cell'><div "
+       "style='display:grid;width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'>"
+       "</div></div><div style='display:table-cell'></div></div>",
+       "a", {0, 0, 148, 0}},
+      {"so does it in a percentage cell, which keeps its share",
+       "<div style='display:table;width:148px'><div id=a style='display:table-cell;width:60%'>"
+       "<div style='display:grid;width:50%;grid-template-columns:minmax(12px,139px) "
+       "minmax(0,104px)'></div></div><div style='display:table-cell;width:60%'></div></div>",
+       "a", {0, 0, 88.7969f, 0}},
+      {"a percentage-width grid in a block in the cell asks for its max-content width",
+       "<div style='display:table;width:148px'><div id=a style='display:table-cell'><div><div "
+       "style='display:grid;width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'>"
+       "</div></div></div><div style='display:table-cell'></div></div>",
+       "a", {0, 0, 243, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -1166,10 +1166,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   records(id).grid = std::move(g);
   // 12. The preferred and minimum widths. Laid out narrower than its max-content width in a
   // table cell (whose widths are those of its content laid out at the narrowest and at an open
-  // width), an auto-width grid asks for that width, and at least its minimum.
+  // width), an auto-width grid asks for that width, and at least its minimum; so does one of a
+  // percentage width, which counts as auto in the cell's widths.
   const CssLength& own = css(it(id).element).width;
   RenderItemId parent{};
-  if (own.is_predefined() && own.predef() == 0 && !(context.size_mode & kContentSize) &&
+  if (((own.is_predefined() && own.predef() == 0) || percentage_like(own)) &&
+      !(context.size_mode & kContentSize) &&
       len_lt(available, widths.preferred) && live_parent(id, parent) &&
       css(it(parent).element).display == StyleDisplay::TableCell)
     return {len_max(available, widths.minimum), widths.minimum};

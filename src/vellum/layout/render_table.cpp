@@ -939,8 +939,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   records(id).table_pass.min_content_width =
       least + r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   // A fixed layout of a percentage width asks for all the width its container can give, up
-  // to a maximum width of a length.
-  if (fixed && percentage_like(p.width)) {
+  // to a maximum width of a length; a table cell laid out at its narrowest gives none, so
+  // there the table asks for its own width.
+  RenderItemId parent{};
+  const bool narrowest_cell = !len_gt(containing.content_width.value, 0) &&
+                              live_parent(id, parent) &&
+                              css(it(parent).element).display == StyleDisplay::TableCell;
+  if (fixed && percentage_like(p.width) && !narrowest_cell) {
     float asked = kOpenWidth;
     if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
         !self.max_width.is(LengthKind::None))
