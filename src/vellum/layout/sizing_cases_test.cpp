@@ -789,6 +789,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #e{justify-self:end} #f{display:table-cell;width:305px}",
        {{"h", {0, 0, 75, 0}}, {"d", {0, 0, 346, 0}}, {"e", {346, 0, 0, 0}},
         {"f", {346, 0, 0, 0}}}},
+      {"flexible rows of a definite height give an item with an aspect ratio the width the "
+       "grid's own width holds",
+       "<div id=g><div id=a></div></div><div id=h><div id=c></div></div>",
+       "#g{display:inline-grid;height:139px;grid-template-rows:1fr 1fr} #a{aspect-ratio:1.5}"
+       " #h{display:inline-grid;height:100px;grid-template-rows:2fr 1fr 1fr;row-gap:8px}"
+       " #c{grid-row:1/3;aspect-ratio:2}",
+       {{"g", {0, 1.5, 104.25, 139}}, {"a", {0, 1.5, 104.25, 69.5}}, {"h", {104.25, 0, 142, 100}},
+        {"c", {104.25, 0, 142, 71}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
