@@ -211,6 +211,27 @@ float fixed_rows_height(const GridTracks& tracks, const GridRecord& g, int32_t r
   return height;
 }
 
+// The height rows [row, row + span) take of the grid's definite height where every row of the
+// grid is flexible and no item's content is counted: the space after the gaps, shared out by
+// the rows' factors (per fr at most the space, as with factors summing below 1).
+std::optional<float> flexible_share(const GridTracks& tracks, const GridRecord& g, int32_t row,
+                                    int32_t span) {
+  if (g.rows.empty()) return std::nullopt;
+  float total = 0, own = 0;
+  for (size_t n = 0; n < g.rows.size(); ++n) {
+    const TrackSize* t = grid_row_sizing(tracks, g, static_cast<int64_t>(n));
+    if (!t || t->max_kind != TrackBreadthKind::Flex || t->min_kind != TrackBreadthKind::Auto)
+      return std::nullopt;
+    total += t->fr;
+    if (static_cast<int64_t>(n) >= row && static_cast<int64_t>(n) < static_cast<int64_t>(row) + span)
+      own += t->fr;
+  }
+  const float space = std::max(
+      g.definite_height - g.row_gap * static_cast<float>(g.rows.size() - 1), 0.0f);
+  const float fr = space / (total > 1 ? total : 1);
+  return fr * own + g.row_gap * static_cast<float>(span - 1);
+}
+
 // Whether every row of [row, row + span) has a length or percentage for both its minimum and
 // maximum: no row's size hangs on its items' contents (a percentage of an auto height is
 // resolved once the grid's height is known, not from the items).
@@ -1084,7 +1105,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     // Without rows the one line may stand past the start (align-content), no content there.
     return g.used_height >= 0 ? g.used_height : g.rows.empty() ? 0 : g.row_lines.back();
   };
-  // Whether every such item is in rows of fixed sizes, which the grid's own widths then take
+  // Whether every such item is in rows of fixed sizes (or in flexible rows sharing a definite
+  // height), which the grid's own widths then take
   // (rows sized by the content depend on the columns the layout stretched).
   bool fixed_rows = true;
   auto ratio_contributions = [&]() {
@@ -1110,10 +1132,19 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
           !(fills || percentage_height))
         continue;
-      const std::optional<float> width =
-          ratio_width_from_height(p, r, grid_area_height(g, i.row, i.row_span), true);
+      // While the columns are sized the rows are open; flexible rows alone, in a grid of a
+      // definite height, share that height out by their factors whatever the columns are.
+      float area = grid_area_height(g, i.row, i.row_span);
+      bool bounded = false;
+      if (g.has_definite_height) {
+        if (const std::optional<float> share = flexible_share(tracks, g, i.row, i.row_span)) {
+          area = *share;
+          bounded = true;
+        }
+      }
+      const std::optional<float> width = ratio_width_from_height(p, r, area, true);
       if (!width) continue;
-      fixed_rows = fixed_rows && fixed_rows_height(tracks, g, i.row, i.row_span) >= 0;
+      fixed_rows = fixed_rows && (bounded || fixed_rows_height(tracks, g, i.row, i.row_span) >= 0);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
       const float outlines = r.margins.left + r.margins.right + ph -

@@ -817,6 +817,14 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;width:300px;grid-template-columns:100px 100px;align-items:baseline}"
        " #a{padding:20px} #c{display:table-cell;height:50px;padding:7px 0 3px}",
        {{"g", {0, 0, 300, 100}}, {"a", {0, 0, 100, 100}}, {"b", {100, 77, 100, 0}}}},
+      {"flexible rows of a definite height give an item with an aspect ratio the width the "
+       "grid's own width holds",
+       "<div id=g><div id=a></div></div><div id=h><div id=c></div></div>",
+       "#g{display:inline-grid;height:139px;grid-template-rows:1fr 1fr} #a{aspect-ratio:1.5}"
+       " #h{display:inline-grid;height:100px;grid-template-rows:2fr 1fr 1fr;row-gap:8px}"
+       " #c{grid-row:1/3;aspect-ratio:2}",
+       {{"g", {0, 1.5, 104.25, 139}}, {"a", {0, 1.5, 104.25, 69.5}}, {"h", {104.25, 0, 142, 100}},
+        {"c", {104.25, 0, 142, 71}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
