@@ -547,6 +547,9 @@ class Layout {
   static float grid_area_width(const GridRecord& g, int32_t column, int32_t span);
   void grid_render_items(RenderItemId id, GridRecord& g, const ContainingBlockContext& context,
                          FormattingContext* fmt);
+  // Lowers each baseline-aligned item to the lowest first baseline of the row it starts in
+  // (its baseline_shift).
+  void grid_share_row_baselines(GridRecord& g);
   void grid_position_items(RenderItemId id, GridRecord& g, const ContainingBlockContext& context,
                            FormattingContext* fmt);
   Widths grid_size_columns(RenderItemId id, GridRecord& g);

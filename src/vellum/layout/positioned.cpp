@@ -824,26 +824,24 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
     Edges kept_margins = margins;
     // Content laid out at a new width may be of a new height: the vertical axis is solved
     // again with it.
-    if (content_height && !replaced && !table && !len_eq(it(box).pos.height, placed.height)) {
-      vertical.current_content = it(box).pos.height;
-      vy = place_axis(vertical, ch);
+    const float scroll_y = sy;  // (a lambda takes no structured binding)
+    auto solve_vertical_again = [&](const Axis& axis) {
+      vy = place_axis(axis, ch);
       align_static(false, static_y);
       kept_margins.top = vy.margin_start;
       kept_margins.bottom = vy.margin_end;
       at.y = area_y + vy.edge + vy.margin_start + it(box).borders.top + padding.top -
-             (fixed ? 0 : sy);
+             (fixed ? 0 : scroll_y);
       at.height = finite_or_zero(vy.content);
+    };
+    if (content_height && !replaced && !table && !len_eq(it(box).pos.height, placed.height)) {
+      vertical.current_content = it(box).pos.height;
+      solve_vertical_again(vertical);
     }
     if (exceedable && len_gt(it(box).pos.height, placed.height)) {
       Axis taller = vertical;
       taller.ratio_size = it(box).pos.height + vertical.sizing;
-      vy = place_axis(taller, ch);
-      align_static(false, static_y);
-      kept_margins.top = vy.margin_start;
-      kept_margins.bottom = vy.margin_end;
-      at.y = area_y + vy.edge + vy.margin_start + it(box).borders.top + padding.top -
-             (fixed ? 0 : sy);
-      at.height = finite_or_zero(vy.content);
+      solve_vertical_again(taller);
     }
     // A table is never narrower or shorter than its content: where its limits or a set size
     // asked for less, the axis is solved again with the size its layout gave, as a set size

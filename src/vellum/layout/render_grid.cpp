@@ -818,10 +818,24 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
             box_baseline(i.item, BaselineSearch::First)) &&
            !(it(i.item).auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined()));
   };
-  std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
+  bool any = false;
   for (GridItem& i : g.items) {
     i.baseline_shift = 0;
     i.baseline_aligned = baseline_aligned(i);
+    any = any || i.baseline_aligned;
+  }
+  if (!any) return;
+  grid_share_row_baselines(g);
+  for (GridItem& i : g.items) {
+    if (!i.baseline_aligned) continue;
+    i.rendered_height += i.baseline_shift;
+    i.minimum_height += i.baseline_shift;
+  }
+}
+
+void Layout::grid_share_row_baselines(GridRecord& g) {
+  std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
+  for (GridItem& i : g.items) {
     if (!i.baseline_aligned) continue;
     i.baseline_shift = item_baseline(i.item, true);
     auto row = std::find_if(lowest.begin(), lowest.end(),
@@ -829,14 +843,11 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     if (row == lowest.end()) lowest.emplace_back(i.row, i.baseline_shift);
     else row->second = std::max(row->second, i.baseline_shift);
   }
-  if (lowest.empty()) return;
   for (GridItem& i : g.items) {
     if (!i.baseline_aligned) continue;
     const auto row = std::find_if(lowest.begin(), lowest.end(),
                                   [&i](const auto& r) { return r.first == i.row; });
     i.baseline_shift = row->second - i.baseline_shift;
-    i.rendered_height += i.baseline_shift;
-    i.minimum_height += i.baseline_shift;
   }
 }
 
@@ -923,23 +934,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
   }
   // A baseline-aligned item laid out again in its area (its height a percentage of the area's)
   // has its baseline where that layout puts it: each row's shared baseline is found again.
-  if (baselines_moved) {
-    std::vector<std::pair<int32_t, float>> lowest;  // (row, the lowest baseline in it)
-    for (GridItem& i : g.items) {
-      if (!i.baseline_aligned) continue;
-      i.baseline_shift = item_baseline(i.item, true);
-      auto row = std::find_if(lowest.begin(), lowest.end(),
-                              [&i](const auto& r) { return r.first == i.row; });
-      if (row == lowest.end()) lowest.emplace_back(i.row, i.baseline_shift);
-      else row->second = std::max(row->second, i.baseline_shift);
-    }
-    for (GridItem& i : g.items) {
-      if (!i.baseline_aligned) continue;
-      const auto row = std::find_if(lowest.begin(), lowest.end(),
-                                    [&i](const auto& r) { return r.first == i.row; });
-      i.baseline_shift = row->second - i.baseline_shift;
-    }
-  }
+  if (baselines_moved) grid_share_row_baselines(g);
   for (GridItem& i : g.items) {
     const CssProperties& p = css(it(i.item).element);
     const float w = grid_area_width(g, i.column, i.column_span);
