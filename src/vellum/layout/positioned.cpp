@@ -865,12 +865,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
         at.width = laid.width;
       }
       if (len_gt(laid.height, at.height)) {
-        vy = place_axis(laid_axis(vertical, laid.height), ch);
-        align_static(false, static_y);
-        kept_margins.top = vy.margin_start;
-        kept_margins.bottom = vy.margin_end;
-        at.y = area_y + vy.edge + vy.margin_start + q.borders.top + padding.top -
-               (fixed ? 0 : sy);
+        solve_vertical_again(laid_axis(vertical, laid.height));
         at.height = laid.height;
       }
     }
