@@ -1671,6 +1671,25 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "<div id=a style='position:absolute;border-spacing:3px 8px'><div style='display:table'>"
        "<div style='display:table-row'></div></div></div>",
        "a", {0, 0, 6, 0}},
+      {"out of flow, a width from a set height keeps the spacing",
+       "<div id=a style='display:table;height:117px;position:absolute;aspect-ratio:1.5;"
+       "border-spacing:2px'></div>",
+       "a", {0, 0, 175.5f, 117}},
+      {"a min-height gives the width, which loses the spacing in flow",
+       "<div id=a style='display:table;min-height:100px;aspect-ratio:2;border-spacing:3px'>"
+       "</div>",
+       "a", {0, 0, 194, 100}},
+      {"a max-width holds the width a min-height gives",
+       "<div id=a style='display:table;min-height:100px;max-width:50px;aspect-ratio:2'></div>",
+       "a", {0, 0, 50, 100}},
+      {"a border-box min-height across the ratio",
+       "<div id=a style='display:table;min-height:100px;aspect-ratio:2;padding:5px;"
+       "border-style:solid;box-sizing:border-box'></div>",
+       "a", {0, 0, 200, 100}},
+      {"out of flow, a min-height widens narrower cells",
+       "<div id=a style='display:table;min-height:100px;position:absolute;aspect-ratio:2'>"
+       "<div style='display:table-cell'><div style='width:30px'></div></div></div>",
+       "a", {0, 0, 200, 100}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -563,20 +563,27 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     if (percent(p.min_width)) self.min_width = wide.min_width;
     if (percent(p.max_width)) self.max_width = wide.max_width;
   }
-  // An aspect ratio between the sizes of the box that box-sizing names: a definite height gives
-  // an auto width, which then sizes the table as a set width would; with neither set, the
-  // padding and borders across the ratio are the least width (the ratio's automatic minimum).
+  // An aspect ratio between the sizes of the box that box-sizing names: a definite height, or
+  // else a minimum height, gives an auto width, which then sizes the table as a set width
+  // would; with neither set, the padding and borders across the ratio are the least width
+  // (the ratio's automatic minimum).
   const bool ratio = p.aspect_ratio > 0 && std::isfinite(p.aspect_ratio);
   // An automatic width and minimum width leave a table without columns none of its spacing
   // (what it asks of its container keeps it).
   const bool open_width = p.width.is_predefined() && p.min_width.is_predefined();
   const bool auto_width = self.width.is(LengthKind::Auto);
+  bool ratio_width = false;
   if (ratio && self.width.is(LengthKind::Auto) && !(containing.size_mode & kExactWidth)) {
     const float bw = box_sizing_width(id);
-    if (!self.height.is(LengthKind::Auto)) {
-      const float w = clamp_px(self.height.value * p.aspect_ratio);
-      self.width = {w, LengthKind::Absolute};
-      self.content_width = {std::max(w - bw, 0.0f), LengthKind::Absolute};
+    float across = -1;
+    if (!self.height.is(LengthKind::Auto))
+      across = clamp_px(self.height.value * p.aspect_ratio);
+    else if (!self.min_height.is(LengthKind::None) && len_gt(self.min_height.value, 0))
+      across = clamp_px((self.min_height.value + box_sizing_height(id)) * p.aspect_ratio);
+    if (across >= 0) {
+      ratio_width = true;
+      self.width = {across, LengthKind::Absolute};
+      self.content_width = {std::max(across - bw, 0.0f), LengthKind::Absolute};
     } else if (p.min_width.is_predefined()) {
       const float w = std::max(clamp_px(box_sizing_height(id) * p.aspect_ratio) - bw, 0.0f);
       if (len_gt(w, 0) && (self.min_width.is(LengthKind::None) || len_gt(w, self.min_width.value)))
@@ -597,6 +604,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // though an automatic width and minimum width leave it out of its own.
   const float h = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
   const float empty_spacing = cols == 0 ? 2 * sx : 0;
+  const bool out_of_flow =
+      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
   // What a table without cells asks of its container: the spacing, rows or not.
   const float asked_spacing = empty_spacing;
   // 4. Fixed layout: a set width and table-layout fixed (a width its container imposes, or one
@@ -703,11 +712,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       table_width = self.min_width.value;
     // The spacing is the least width, also of an open width its container imposes, unless
     // that stands for the table's fit-content width (none, but for a width an aspect ratio
-    // gives from a set height); an open width from an aspect ratio loses the spacing.
-    const bool ratio_width = ratio && !self.height.is(LengthKind::Auto);
+    // gives); an open width from an aspect ratio loses the spacing in flow (out of flow, the
+    // placement gives that width as a set one).
+    const bool height_ratio = ratio_width || (ratio && !self.height.is(LengthKind::Auto));
     if (!open_width) table_width = std::max(table_width, empty_spacing);
-    else if ((containing.size_mode & kFitWidth) && !ratio_width) table_width = 0;
-    else if (auto_width && !self.width.is(LengthKind::Auto))
+    else if ((containing.size_mode & kFitWidth) && !height_ratio) table_width = 0;
+    else if (auto_width && !self.width.is(LengthKind::Auto) && !out_of_flow)
       table_width = std::max(table_width - empty_spacing, 0.0f);
     else if (containing.size_mode & kExactWidth)
       table_width = std::max(table_width, empty_spacing);
@@ -767,8 +777,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // again as for a set width.
   // Out of flow, a table without rows is as wide as it asks to be; that width is the one the
   // ratio takes across.
-  const bool out_of_flow =
-      p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
   const float placed_width = out_of_flow ? std::max(wt, asked_spacing) : wt;
   if (ratio && !intrinsic && self.height.is(LengthKind::Auto)) {
     const RenderItem& tr = it(id);
