@@ -517,6 +517,9 @@ class Layout {
   // where the container's alignment puts it, given its margin-box size.
   void flex_static_position(RenderItemId box, float outer_width, float outer_height, float& x,
                             float& y);
+  // Whether a scrolling box's scrollable overflow grows to the left and upwards rather than
+  // to the right and downwards, as it does in some reversed flex containers.
+  std::pair<bool, bool> scroll_reversed(RenderItemId id);
   // The used widths of a box's horizontal margins and padding that are percentages of its
   // containing block's width.
   float percentage_outlines_width(RenderItemId id);

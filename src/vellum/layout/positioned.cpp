@@ -267,6 +267,10 @@ struct Axis {
   std::optional<StaticAlign> self;  // justify-self or align-self other than normal and stretch
   StaticAlign align = StaticAlign::Start;  // where a box of a set size goes between its insets
   SelfOverflow overflow = SelfOverflow::Default;
+  // The containing block scrolls (the initial one does, with the viewport): the side its
+  // scrollable overflow grows to, the end (the start in a reversed flex container), is no
+  // limit to a box kept within it, as what overflows there can be scrolled to.
+  bool open_start = false, open_end = false;
   float ratio_size = -1;  // a size the aspect ratio gives, as a set size would be; -1 for none
   // The limits the aspect ratio carries over from the other axis (-1: none), and the least
   // content size an auto minimum leaves a box with a ratio (-1: none).
@@ -332,8 +336,8 @@ AxisResult place_axis(Axis a, float cb) {
     if (len_gt(box, room) && a.overflow != SelfOverflow::Unsafe) {
       if (a.overflow == SelfOverflow::Safe) return start;
       const float low = std::min(start, 0.0f), high = std::max(start + room, cb);
-      if (len_gt(at + box, high)) at = high - box;
-      if (len_lt(at, low)) at = low;
+      if (!a.open_end && len_gt(at + box, high)) at = high - box;
+      if (!a.open_start && len_lt(at, low)) at = low;
     }
     return at;
   };
@@ -388,6 +392,9 @@ AxisResult place_axis(Axis a, float cb) {
     const float free = room - (held + a.margin_start + a.margin_end + a.pad_border);
     if (autos == 2 && a.horizontal && len_lt(free * 0.5f, 0)) a.margin_end = free;
     else if (autos > 0 && !len_zero(free)) share(free);
+    // Held larger than the room, a box stretched there by its own alignment is kept within
+    // it as an aligned one is.
+    else if (autos == 0) edge = align_in_room(room - free);
   }
   return {edge, content, a.margin_start, a.margin_end};
 }
@@ -459,6 +466,20 @@ std::optional<StaticAlign> self_alignment(int32_t align) {
 
 }  // namespace
 
+std::pair<bool, bool> Layout::scroll_reversed(RenderItemId id) {
+  // A reversed main axis, or wrap-reverse across it, puts a flex container's scroll origin at
+  // its right or bottom edge: its scrollable overflow grows to the left or upwards.
+  if (!is_flex_container(it(id).element)) return {false, false};
+  const CssProperties& f = css(it(id).element);
+  const bool row = f.flex_direction == FlexDirection::Row ||
+                   f.flex_direction == FlexDirection::RowReverse;
+  const bool main_reversed = f.flex_direction == FlexDirection::RowReverse ||
+                             f.flex_direction == FlexDirection::ColumnReverse;
+  const bool cross_reversed = f.flex_wrap == FlexWrap::WrapReverse;
+  return row ? std::pair<bool, bool>{main_reversed, cross_reversed}
+             : std::pair<bool, bool>{cross_reversed, main_reversed};
+}
+
 void Layout::flex_static_position(RenderItemId box, float outer_width, float outer_height,
                                   float& x, float& y) {
   RenderItemId parent{};
@@ -516,8 +537,10 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   float cw = vw, ch = vh, area_x = 0, area_y = 0;
   bool grid_area = false;
   const RenderItem& c = it(containing);
-  if (!fixed && !(render_is_root(containing) &&
-                  css(c.element).position == ElementPosition::Static)) {
+  const bool initial_block =
+      render_is_root(containing) && css(c.element).position == ElementPosition::Static;
+  const bool scrolling_block = !fixed && (initial_block || is_scroll_container(css(c.element)));
+  if (!fixed && !initial_block) {
     cw = c.padding.left + c.padding.right + c.pos.width;
     ch = c.padding.top + c.padding.bottom + c.pos.height;
     if (is_grid_container(c.element)) {
@@ -675,6 +698,13 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   cross_alignment(p.justify_self),
                   self_overflow(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
+  if (scrolling_block) {
+    const auto [reversed_x, reversed_y] = scroll_reversed(containing);
+    horizontal.open_start = reversed_x;
+    horizontal.open_end = !reversed_x;
+    vertical.open_start = reversed_y;
+    vertical.open_end = !reversed_y;
+  }
   if (fitted >= 0) horizontal.current_content = fitted;
   // 5-7. Solve each axis. A box of a flex container has the static position of its sole flex
   // item, placed by the container's alignment.

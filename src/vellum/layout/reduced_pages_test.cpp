@@ -2362,6 +2362,37 @@ TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
        "<div style='margin:18px'></div><div id=a style='width:395px;position:absolute;"
        "right:10%;left:-8%;justify-self:baseline'></div></div></div>",
        "a", {-2.875f, 0, 395, 0}},
+      {"the end of a scrolling containing block is no limit",
+       "<div style='position:relative;height:600px;overflow:hidden'><div id=a style='height:"
+       "540px;position:absolute;top:240px;bottom:300px;align-self:start'></div></div>",
+       "a", {0, 240, 0, 540}},
+      {"nor is the end of the initial containing block",
+       "<div style='display:grid'><div id=a style='height:90%;position:absolute;top:40%;"
+       "bottom:50%;align-self:start'></div></div>",
+       "a", {0, 240, 0, 540}},
+      {"but its start is",
+       "<div id=a style='height:540px;position:absolute;top:240px;bottom:300px;"
+       "align-self:end'></div>",
+       "a", {0, 0, 0, 540}},
+      {"the start of a scrolling row-reverse flex container is no limit",
+       "<div style='width:100px;position:relative;display:flex;flex-direction:row-reverse;"
+       "overflow:hidden'><div id=a style='width:215px;position:absolute;left:-45px;"
+       "right:100px;justify-self:end'></div></div>",
+       "a", {-215, 0, 215, 0}},
+      {"a stretched box that its min-height makes taller than the room is kept within",
+       "<div style='height:100px;position:relative'><div id=a style='min-height:215px;"
+       "position:absolute;top:45px;bottom:-18px;align-self:stretch'></div></div>",
+       "a", {0, 0, 0, 215}},
+      {"and one held by its min-width in a scrolling wrap-reverse column",
+       "<div style='display:flex;width:100px;position:relative;overflow:hidden;"
+       "flex-direction:column;flex-wrap:wrap-reverse'><div id=a style='min-width:215px;"
+       "position:absolute;right:-18px;left:45px;justify-self:stretch'></div></div>",
+       "a", {-97, 0, 215, 0}},
+      {"which a plain wrapping column keeps at its start",
+       "<div style='display:flex;width:100px;position:relative;overflow:hidden;"
+       "flex-direction:column;flex-wrap:wrap'><div id=a style='min-width:215px;"
+       "position:absolute;right:-18px;left:45px;justify-self:stretch'></div></div>",
+       "a", {45, 0, 215, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
