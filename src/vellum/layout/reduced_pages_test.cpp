@@ -2150,6 +2150,10 @@ TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
             "aspect-ratio:1.5'></div></div>",
       box + "<div id=a style='box-sizing:border-box;padding:0 10px;max-height:50%;"
             "position:absolute;left:0;right:100px;aspect-ratio:1.5'></div></div>",
+      box + "<div style='height:50px'><div id=a style='max-height:65%;position:absolute;"
+            "aspect-ratio:1.5'><div style='width:180px'></div></div></div></div>",
+      box + "<div style='height:50px'><div id=a style='max-height:65%;position:absolute;"
+            "aspect-ratio:1.5'><div style='width:300px'></div></div></div></div>",
   };
   const Case cases[] = {
       {"a set height: at least the content's 242px minimum",
@@ -2171,6 +2175,10 @@ TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
        markups[10].c_str(), "a", {0, 0, 150, 100}},
       {"and raised to min-height", markups[11].c_str(), "a", {0, 0, 150, 100}},
       {"between border boxes", markups[12].c_str(), "a", {0, 0, 150, 100}},
+      {"a percentage max-height is of the containing block, not of the box in flow",
+       markups[13].c_str(), "a", {0, 0, 180, 120}},
+      {"and holds wider content through the ratio", markups[14].c_str(), "a",
+       {0, 0, 195, 130}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

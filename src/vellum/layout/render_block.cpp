@@ -83,15 +83,21 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   // What an auto height's max-height and min-height carry through the ratio to the widths the
   // box asks for (-1: nothing): under a border-box ratio the least is at least the vertical
-  // padding and borders'.
+  // padding and borders'. Out of flow, their percentages are of the containing block, which
+  // the placement knows: laid out in flow, the box asks for its content's widths.
   float asked_max_width = -1, asked_min_width = -1;
   if (ratio && s.height.is(LengthKind::Auto)) {
+    const bool placed_later =
+        p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
+    const bool max_known = !(placed_later && percentage_like(p.max_height));
+    const bool min_known = !(placed_later && percentage_like(p.min_height));
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
-    if (!s.max_height.is(LengthKind::None))
+    if (!s.max_height.is(LengthKind::None) && max_known)
       asked_max_width = std::max(to_width(s.max_height.value), 0.0f);
-    const float least =
-        to_width(s.min_height.is(LengthKind::None) ? 0.0f : std::max(s.min_height.value, 0.0f));
+    const float least = to_width(s.min_height.is(LengthKind::None) || !min_known
+                                     ? 0.0f
+                                     : std::max(s.min_height.value, 0.0f));
     if (len_gt(least, 0)) asked_min_width = least;
   }
   auto hold_width = [&](float w) {
