@@ -746,9 +746,11 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       (!width_from_height ||
        !len_eq(hx.content + horizontal.sizing, horizontal.ratio_size));
   if (height_from_width) {
-    // Under an auto min-height taller content still makes the box taller.
+    // Under an auto min-height taller content still makes the box taller: the content laid
+    // out at this width (at another, the layout at this one tells).
     const float h = (hx.content + horizontal.sizing) / p.aspect_ratio - vertical.sizing;
-    const float content = p.min_height.is_predefined() && !width_from_height
+    const bool laid_at_width = len_eq(hx.content, rendered_w);
+    const float content = p.min_height.is_predefined() && !width_from_height && laid_at_width
                               ? len_max(h, vertical.current_content)
                               : std::max(h, 0.0f);
     vertical.ratio_size = content + vertical.sizing;

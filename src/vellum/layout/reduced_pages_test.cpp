@@ -2154,6 +2154,10 @@ TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
             "aspect-ratio:1.5'><div style='width:180px'></div></div></div></div>",
       box + "<div style='height:50px'><div id=a style='max-height:65%;position:absolute;"
             "aspect-ratio:1.5'><div style='width:300px'></div></div></div></div>",
+      box + "<div id=a style='display:flex;width:90%;position:absolute;right:-21px;"
+            "aspect-ratio:1 / 2'></div></div>",
+      box + "<div id=a style='display:grid;width:90%;position:absolute;right:-21px;"
+            "aspect-ratio:1 / 2'><div style='height:750px'></div></div></div>",
   };
   const Case cases[] = {
       {"a set height: at least the content's 242px minimum",
@@ -2179,6 +2183,11 @@ TEST(ReducedPages, AbsoluteBoxesWithAnAspectRatio) {
        markups[13].c_str(), "a", {0, 0, 180, 120}},
       {"and holds wider content through the ratio", markups[14].c_str(), "a",
        {0, 0, 195, 130}},
+      {"a flex box's height follows its width, not the width it had in the room the insets "
+       "leave",
+       markups[15].c_str(), "a", {61, 0, 360, 720}},
+      {"and a grid's taller content still makes it taller", markups[16].c_str(), "a",
+       {61, 0, 360, 750}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
