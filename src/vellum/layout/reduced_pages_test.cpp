@@ -1954,6 +1954,11 @@ TEST(ReducedPages, AbsoluteBoxesInTheirGridArea) {
        "style='display:grid;height:198px;padding:10px 20px 0 0;align-content:center'></div>"
        "</div>",
        "a", {0, 0, 20, 103}},
+      {"a min-width of the area gives the height through the ratio",
+       "<div style='display:grid;position:relative;width:784px;grid-template-columns:20px 41% "
+       "minmax(auto,136px)'><div id=a style='width:43px;min-width:25%;position:absolute;"
+       "aspect-ratio:1 / 2;grid-column:-1'></div></div>",
+       "a", {477.44f, 0, 76.64f, 153.28f}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
