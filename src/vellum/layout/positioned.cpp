@@ -376,9 +376,13 @@ AxisResult place_axis(Axis a, float cb) {
     const float most = std::max(room - a.margin_start - a.margin_end - a.pad_border, 0.0f);
     if (a.horizontal && len_gt(content, most))
       content = std::max(hold_size(a, most + a.sizing, cb) - a.sizing, 0.0f);
+    // Auto margins share what the room leaves as of a set size, less than nothing too.
     const float box = content + a.margin_start + a.margin_end + a.pad_border;
-    if (autos > 0) {
-      if (len_gt(room - box, 0)) share(room - box);
+    const float free = room - box;
+    if (autos == 2 && a.horizontal && len_lt(free * 0.5f, 0)) {
+      a.margin_end = free;
+    } else if (autos > 0) {
+      share(free);
     } else {
       edge = align_in_room(box);
     }

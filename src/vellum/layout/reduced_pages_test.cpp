@@ -2043,6 +2043,21 @@ TEST(ReducedPages, AbsoluteBoxesAlignedBetweenTheirInsets) {
        "<div style='display:grid;position:absolute'><div id=a style='min-width:198px;"
        "position:absolute;right:21px;left:38%;justify-self:start'></div></div>",
        "a", {0, 0, 198, 0}},
+      {"auto margins share less than no room around content aligned in it",
+       "<div style='position:relative;height:100px'><div id=a style='position:absolute;"
+       "top:10px;bottom:80px;align-self:center;margin:auto 0'><div style='height:175px'></div>"
+       "</div></div>",
+       "a", {0, -72.5f, 0, 175}},
+      {"a grid's content box as the room of no height",
+       "<div style='position:relative'><div style='display:grid'><div id=a style='margin:auto 0;"
+       "position:absolute;top:15%;bottom:26%;align-self:center'><div style='height:175px'>"
+       "</div></div></div></div>",
+       "a", {0, -87.5f, 0, 175}},
+      {"one auto margin takes it all",
+       "<div style='position:relative;height:100px'><div id=a style='position:absolute;"
+       "top:10px;bottom:80px;align-self:end;margin:auto 0 0'><div style='height:175px'></div>"
+       "</div></div>",
+       "a", {0, -155, 0, 175}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
