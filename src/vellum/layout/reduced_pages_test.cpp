@@ -2436,7 +2436,8 @@ TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
 
 // A positioned box's static position in a line is where the next item would go: a relatively
 // positioned inline block before it moves only itself, and after content overflowing a line
-// that may wrap that is the start of the next line.
+// that may wrap that is the start of the next line. In a block it is below the content laid
+// out at the block's used width.
 TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
   const Case cases[] = {
       {"after an inline block shifted by right 35%",
@@ -2463,6 +2464,14 @@ TEST(ReducedPages, AbsoluteStaticPositionAfterARelativeInlineBlock) {
        "<div style='width:322px;white-space:nowrap'><div style='display:inline-block;"
        "width:344px'></div><div id=a style='display:inline-block;position:absolute'></div></div>",
        "a", {344, 0, 0, 0}},
+      {"a block's static top is below the content laid out at the width a min-width gives",
+       "<div style='width:0;min-width:80px'><div style='padding:5% 0 0'></div><div id=a "
+       "style='position:absolute'></div></div>",
+       "a", {0, 4, 0, 0}},
+      {"and at the width a max-width gives, after more content",
+       "<div style='width:200px;max-width:80px'><div style='padding:5% 0 0'></div>"
+       "<div style='height:3px'></div><div id=a style='position:absolute'></div></div>",
+       "a", {0, 7, 0, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

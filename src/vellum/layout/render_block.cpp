@@ -596,17 +596,23 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
       break;
     }
   }
-  // 2. Floats, out-of-flow boxes and blocks in order. A second pass keeps the static positions
-  // of the first, but for a table cell's (its table lays it out at its column's width only in
-  // passes of that kind; a measurement at another width, if any, came before) and inside a
-  // placed positioned box laid out again.
+  // 2. Floats, out-of-flow boxes and blocks in order. A second pass keeps the layouts of the
+  // out-of-flow boxes of the first, moved to the static tops the content above them now gives,
+  // but for a table cell's (its table lays it out at its column's width only in passes of
+  // that kind; a measurement at another width, if any, came before) and inside a placed
+  // positioned box laid out again, which lay them out again.
   const bool cell = display(it(id).element) == StyleDisplay::TableCell;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& cp = css(ce);
     const bool out_of_flow =
         cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed;
-    if (second_pass && out_of_flow && !cell && !relaying_placed_) continue;
+    if (second_pass && out_of_flow && !cell && !relaying_placed_) {
+      RenderItem& b = it(c);
+      if (display(ce) != StyleDisplay::None && !b.placed_out_of_flow)
+        b.pos.y += state.child_top - (b.pos.y - b.margins.top - b.borders.top - b.padding.top);
+      continue;
+    }
     if (cp.float_side != ElementFloat::None) {
       const Widths w = place_floating_box(id, nullptr, c, state.child_top, ctx, fmt);
       state.preferred = len_max(state.preferred, w.preferred);
