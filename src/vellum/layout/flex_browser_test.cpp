@@ -1677,6 +1677,19 @@ TEST(FlexBrowserBoxes, WrappingColumnsBreakAtTheHeightTheirRatioGives) {
        "#a{min-height:41px} #b{flex-basis:257px}",
        "c",
        {0, 0, 300, 257}},
+      {"what it asks of its container is its items' width on one line",
+       "<div id=o><div id=c><div id=a></div><div id=b></div></div></div>",
+       "#o{display:inline-block;vertical-align:top} #c{display:flex;width:15%;"
+       "aspect-ratio:3/4;flex-direction:column;flex-wrap:wrap} #a{height:80px;width:30px} "
+       "#b{height:80px;width:25px}",
+       "o",
+       {0, 0, 30, 80}},
+      {"the ratio's height held to the max-height breaks the lines before that does",
+       "<div id=o><div id=c><div id=a></div><div id=b></div></div></div>",
+       "#o{position:absolute} #c{display:flex;max-height:238px;aspect-ratio:3/4;"
+       "flex-direction:column-reverse;flex-wrap:wrap} #a{min-height:150px} #b{height:20px}",
+       "b",
+       {0, 130, 0, 20}},
   };
   run(cases);
 }

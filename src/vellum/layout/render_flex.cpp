@@ -44,7 +44,7 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   it(id).pos.height = 0;
   // 1. The main axis and its size.
   bool is_row = true, reverse_main = false, single_line = p.flex_wrap == FlexWrap::Nowrap,
-       fit = false;
+       fit = false, ratio_lines = false;
   float main_size = context.content_width.value;
   switch (p.flex_direction) {
     case FlexDirection::Column:
@@ -68,15 +68,16 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
           main_size = context.min_height.value;
         single_line = true;
         fit = true;
-        if (max_definite && p.flex_wrap != FlexWrap::Nowrap) {
+        if (p.flex_wrap != FlexWrap::Nowrap && p.aspect_ratio > 0 &&
+            (context.size_mode & kContentHeight) && !context.min_height.is(LengthKind::None)) {
+          // The height an aspect ratio gives (held to the max-height) is definite: the lines
+          // break at it.
+          single_line = false;
+          ratio_lines = true;
+          main_size = context.min_height.value;
+        } else if (max_definite && p.flex_wrap != FlexWrap::Nowrap) {
           single_line = false;
           main_size = context.max_height.value;
-        } else if (p.flex_wrap != FlexWrap::Nowrap && p.aspect_ratio > 0 &&
-                   (context.size_mode & kContentHeight) &&
-                   !context.min_height.is(LengthKind::None)) {
-          // The height an aspect ratio gives is definite: the lines break at it.
-          single_line = false;
-          main_size = context.min_height.value;
         }
       }
       break;
@@ -102,8 +103,17 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   }
   flex_hold_lines(id, lines);
   // 4. Lay the lines out.
-  const Widths widths =
+  Widths widths =
       flex_layout_lines(id, lines, main_size, context, fmt, fit, is_row, reverse_main);
+  // That height follows the width: what the column asks of its container is the width of its
+  // items on one line, as without a height.
+  if (ratio_lines && lines.size() > 1) {
+    float asked = 0;
+    for (const FlexLine& l : lines)
+      for (const FlexItem& i : l.items) asked = len_max(asked, i.contribution);
+    widths.preferred = asked;
+    widths.minimum = len_min(widths.minimum, asked);
+  }
   // 5. Store the lines.
   records(id).flex_lines = std::move(lines);
   return widths;
