@@ -271,6 +271,9 @@ struct Axis {
   // scrollable overflow grows to, the end (the start in a reversed flex container), is no
   // limit to a box kept within it, as what overflows there can be scrolled to.
   bool open_start = false, open_end = false;
+  // The edges a box is kept within, from the start of its containing block, when that is a
+  // grid area: the grid's padding box (none: the containing block's).
+  std::optional<std::pair<float, float>> bounds = std::nullopt;
   float ratio_size = -1;  // a size the aspect ratio gives, as a set size would be; -1 for none
   // The limits the aspect ratio carries over from the other axis (-1: none), and the least
   // content size an auto minimum leaves a box with a ratio (-1: none).
@@ -335,7 +338,8 @@ AxisResult place_axis(Axis a, float cb) {
     float at = start + static_align_offset(a.align, room, box);
     if (len_gt(box, room) && a.overflow != SelfOverflow::Unsafe) {
       if (a.overflow == SelfOverflow::Safe) return start;
-      const float low = std::min(start, 0.0f), high = std::max(start + room, cb);
+      const float low = std::min(start, a.bounds ? a.bounds->first : 0.0f);
+      const float high = std::max(start + room, a.bounds ? a.bounds->second : cb);
       if (!a.open_end && len_gt(at + box, high)) at = high - box;
       if (!a.open_start && len_lt(at, low)) at = low;
     }
@@ -538,7 +542,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   // 2. The containing block's size.
   // A grid container's box is its grid area instead (area_x and area_y: where the area starts
   // within the padding box).
-  float cw = vw, ch = vh, area_x = 0, area_y = 0;
+  float cw = vw, ch = vh, area_x = 0, area_y = 0, grid_padding_w = 0, grid_padding_h = 0;
   bool grid_area = false;
   const RenderItem& c = it(containing);
   const bool initial_block =
@@ -547,6 +551,8 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   if (!fixed && !initial_block) {
     cw = c.padding.left + c.padding.right + c.pos.width;
     ch = c.padding.top + c.padding.bottom + c.pos.height;
+    grid_padding_w = cw;
+    grid_padding_h = ch;
     if (is_grid_container(c.element)) {
       const Position area = grid_positioned_area(containing, box);
       grid_area = true;
@@ -702,6 +708,10 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
                   cross_alignment(p.justify_self),
                   self_overflow(p.justify_self)};
   horizontal.sizing = border_box ? horizontal.pad_border : 0;
+  if (grid_area) {
+    horizontal.bounds = std::pair<float, float>{-area_x, grid_padding_w - area_x};
+    vertical.bounds = std::pair<float, float>{-area_y, grid_padding_h - area_y};
+  }
   if (scrolling_block) {
     const auto [reversed_x, reversed_y] = scroll_reversed(containing);
     horizontal.open_start = reversed_x;

@@ -2430,6 +2430,21 @@ TEST(ReducedPages, AbsoluteAlignedOverflowKeptInTheRoomAndContainingBlock) {
        "flex-direction:column;flex-wrap:wrap'><div id=a style='min-width:215px;"
        "position:absolute;right:-18px;left:45px;justify-self:stretch'></div></div>",
        "a", {45, 0, 215, 0}},
+      {"a grid area's box is kept within the grid's padding box, not the area",
+       "<div style='display:grid;position:relative;width:300px;grid-template-rows:100px 100px "
+       "100px'><div id=a style='position:absolute;top:0;bottom:0;height:250px;grid-row:2;"
+       "align-self:start'></div></div>",
+       "a", {0, 50, 0, 250}},
+      {"its start edge first",
+       "<div style='display:grid;position:relative;width:300px;grid-template-rows:100px 100px "
+       "100px'><div id=a style='position:absolute;top:0;bottom:0;height:350px;grid-row:2;"
+       "align-self:start'></div></div>",
+       "a", {0, 0, 0, 350}},
+      {"the padding included",
+       "<div style='display:grid;position:relative;width:300px;grid-template-rows:100px 100px "
+       "100px;padding:10px'><div id=a style='position:absolute;top:0;bottom:0;height:250px;"
+       "grid-row:2;align-self:start'></div></div>",
+       "a", {0, 70, 0, 250}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
