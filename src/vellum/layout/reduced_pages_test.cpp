@@ -2559,5 +2559,42 @@ TEST(ReducedPages, GridInACellAsksForItsMinimum) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// The height an aspect ratio gives a box of a set width is the base of its content's
+// percentages: never below 0, and kept when the rows or the line that the box's own taller
+// content sized stretch it to that content; a taller area, a fixed row or a definite line is the
+// base instead.
+TEST(ReducedPages, PercentagesOfTheHeightAnAspectRatioGives) {
+  const Case cases[] = {
+      {"a border-box ratio shorter than the padding gives 0",
+       "<div style='width:71px'><div style='box-sizing:border-box;width:35%;padding:7px 0 20px 0;"
+       "aspect-ratio:4/3'><div id=a style='height:69px;max-height:5%'></div></div></div>",
+       "a", {0, 7, 24.844f, 0}},
+      {"a grid row of the item's own content keeps the ratio's 192px",
+       "<div style='display:grid;grid-template-columns:200px 100px'><div style='width:144px;"
+       "aspect-ratio:3/4;align-self:stretch'><div id=a style='height:50%'></div><div "
+       "style='height:200px'></div></div><div style='height:290px'></div></div>",
+       "a", {0, 0, 144, 96}},
+      {"a taller row of another item is the base",
+       "<div style='display:grid;grid-template-columns:200px 100px'><div style='width:144px;"
+       "aspect-ratio:3/4;align-self:stretch'><div id=a style='height:50%'></div><div "
+       "style='height:200px'></div></div><div style='height:297px'></div></div>",
+       "a", {0, 0, 144, 148.5f}},
+      {"a fixed row as tall as the content is the base",
+       "<div style='display:grid;grid-template-rows:348px'><div style='width:234px;"
+       "aspect-ratio:1/1;align-self:stretch'><div id=a style='height:50%'></div><div "
+       "style='height:231px'></div></div></div>",
+       "a", {0, 0, 234, 174}},
+      {"a flex line of the item's own content keeps the ratio's 20px",
+       "<div style='display:flex'><div style='width:30px;aspect-ratio:1.5'><div id=a "
+       "style='height:50%'></div><div style='height:40px'></div></div></div>",
+       "a", {0, 0, 30, 10}},
+      {"a definite flex height as tall as the content is the base",
+       "<div style='display:flex;height:50px'><div style='width:30px;aspect-ratio:1.5'><div id=a "
+       "style='height:50%'></div><div style='height:40px'></div></div></div>",
+       "a", {0, 0, 30, 25}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

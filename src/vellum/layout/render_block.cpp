@@ -111,7 +111,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
     const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
-    float h = clamp_px((w + ph) / p.aspect_ratio - pv);
+    float h = std::max(clamp_px((w + ph) / p.aspect_ratio - pv), 0.0f);
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
     ratio_height = h;
