@@ -1635,6 +1635,8 @@ TEST(ReducedPages, BorderBoxPercentPaddingWithinFixedLimits) {
 // the table asks for it, rows or not), and takes it off a width from an aspect ratio. An aspect
 // ratio gives an auto height across the content width as if that were the width box-sizing
 // names, held to the maximum height, and definite for the percentages of the cells' content.
+// What the table asks of its container is the ratio's width, spacing and all; in a column a
+// table is as tall as the ratio makes its min-width.
 TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
   const Case cases[] = {
       {"a min-width of 0 keeps the spacing of a table with a row",
@@ -1671,6 +1673,24 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "<div id=a style='position:absolute;border-spacing:3px 8px'><div style='display:table'>"
        "<div style='display:table-row'></div></div></div>",
        "a", {0, 0, 6, 0}},
+      {"a width from a height and a ratio asks an inline block for the spacing it loses",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "height:147px;aspect-ratio:1/2;border-spacing:9px'></div></div>",
+       "a", {0, 0, 73.5f, 147}},
+      {"held to the table's max-width",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "height:147px;aspect-ratio:1/2;border-spacing:9px;max-width:30px'></div></div>",
+       "a", {0, 0, 30, 147}},
+      {"a column's table item is as tall as its min-width gives through the ratio",
+       "<div style='display:inline-flex;flex-direction:column-reverse'><div id=a "
+       "style='display:table;min-width:123px;min-height:113px;aspect-ratio:3/4;flex-basis:35px'>"
+       "</div></div>",
+       "a", {0, 0, 123, 164}},
+      {"past its max-height, and not from the stretched width",
+       "<div style='display:flex;flex-direction:column;width:200px'><div id=a "
+       "style='display:table;min-width:123px;aspect-ratio:3/4;flex-basis:35px;max-height:100px'>"
+       "</div></div>",
+       "a", {0, 0, 200, 164}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
