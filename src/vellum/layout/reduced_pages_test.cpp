@@ -2616,5 +2616,33 @@ TEST(ReducedPages, PercentagesOfTheHeightAnAspectRatioGives) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// What a percentage-width box with an aspect ratio asks of its container carries the box's own
+// height limits through the ratio; only a percentage of a container whose height is its own
+// ratio's from an auto width (which these widths decide) acts as auto.
+TEST(ReducedPages, RatioLimitsInContributionsUnderARatioContainer) {
+  const Case cases[] = {
+      {"a 201px max-height holds the 225px content to 150.75px",
+       "<div id=a style='display:inline-block;aspect-ratio:16/9;vertical-align:top'><div "
+       "style='width:35%;max-height:201px;aspect-ratio:3/4'><div style='width:225px'></div>"
+       "</div></div>",
+       "a", {0, 0, 150.75f, 84.797f}},
+      {"a 50% max-height of that container acts as none",
+       "<div id=a style='display:inline-block;aspect-ratio:16/9;vertical-align:top'><div "
+       "style='width:35%;max-height:50%;aspect-ratio:3/4'><div style='width:225px'></div>"
+       "</div></div>",
+       "a", {0, 0, 225, 126.563f}},
+      {"a set height under a percentage min-height of it gives the width",
+       "<div id=a style='display:inline-block;aspect-ratio:4/3;vertical-align:top'><div "
+       "style='width:25%;height:149px;min-height:85%;aspect-ratio:3/4'></div></div>",
+       "a", {0, 0, 111.75f, 149}},
+      {"a container of a set width has a definite ratio height: the item shrinks to fit",
+       "<div style='width:784px'><div style='display:flex;width:15%;max-height:38px;"
+       "aspect-ratio:3/4'><div id=a style='width:97%;height:198px;max-height:80%;"
+       "margin:0 2px 23px 10%;aspect-ratio:2/1'></div></div></div>",
+       "a", {11.75f, 0, 103.844f, 30.391f}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
