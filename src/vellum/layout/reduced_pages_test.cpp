@@ -739,6 +739,15 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
        "width:89%;height:66px;padding:5px;aspect-ratio:3/4'></div></div>",
        "a", {0, 0, 59.5f, 76}},
+      {"a 75% table with a cell asks an inline block for its 210px min-width",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;min-width:210px'><div style='display:table-cell'></div></div></div>",
+       "a", {0, 0, 210, 0}},
+      {"which a max-width below it does not lower",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;min-width:210px;max-width:100px'><div style='display:table-cell'></div></div>"
+       "</div>",
+       "a", {0, 0, 210, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

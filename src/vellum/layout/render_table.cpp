@@ -914,8 +914,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // it has or is imposed).
   float w = wt;
   const bool content_sized = (containing.size_mode & kContentSize) != 0;
-  if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
+  if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w)) {
     w = max_table;
+    // A min-width of a length still holds it (a percentage one, of the width being worked
+    // out, does not).
+    if (held && !percent_min && !self.min_width.is(LengthKind::None))
+      w = std::max(w, self.min_width.value);
+  }
   w = std::max(w, asked_spacing);
   // A percentage width (of the width its container works out) asks for what the aspect ratio
   // gives from a set height or minimum height, as an auto width would.
