@@ -492,8 +492,12 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     // A percentage of a height the container takes from its content is 0.
     item.min_size = set(p.min_height) ? size_of(p.min_height) : offset;
   }
-  // A table is never shorter than its rows, whatever its height says.
+  // A table is never shorter than its rows, whatever its height says, nor than the height its
+  // aspect ratio carries over from its min-width when its height is auto.
   if (table) item.min_size = len_max(item.min_size, content ? *content : measure_content());
+  if (table && p.aspect_ratio > 0 && p.height.is_predefined() && !p.min_width.is_predefined())
+    item.min_size =
+        len_max(item.min_size, axis.of(resolve_length(p.min_width, cw) / p.aspect_ratio));
   // 3. The maximum size.
   if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.

@@ -499,8 +499,23 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
   // An item that measuring the line only sized is laid out now in its line context, unless
   // the stretch below lays it out anew.
   const bool cross_auto = item.auto_margin_cross_start || item.auto_margin_cross_end;
-  const bool restretched =
-      stretches(a) && !cross_auto && (item.is_row ? p.height.is_predefined() : true);
+  // A row item whose aspect ratio's height its content exceeds (an automatic minimum height)
+  // stays as it is in a line that this content sized to its own height: the content's
+  // percentages keep the ratio's height as their base.
+  bool content_holds = false;
+  if (item.is_row && stretches(a) && !cross_auto && p.aspect_ratio > 0 &&
+      (line.multi_line || context.height.is(LengthKind::Auto)) &&
+      p.height.is_predefined() && p.min_height.is_predefined() &&
+      (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip)) {
+    const RenderItem& r = it(id);
+    const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+    const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+    const float ratio_height = std::max(
+        (r.pos.width + (border_box ? ph : 0)) / p.aspect_ratio - (border_box ? pv : 0), 0.0f);
+    content_holds = len_gt(r.pos.height, ratio_height) && len_eq(size, margin_box_height(id));
+  }
+  const bool restretched = stretches(a) && !cross_auto && !content_holds &&
+                           (item.is_row ? p.height.is_predefined() : true);
   if (item.render_pending && !restretched)
     render_placed(id, flex_line_context(item, context), fmt, 0, 0);
   item.render_pending = false;
@@ -543,7 +558,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     }
     // An item of a definite height is not stretched: it sits at the line's cross start, which
     // wrap-reverse puts at its bottom.
-    if (!p.height.is_predefined()) {
+    if (!p.height.is_predefined() || content_holds) {
       line.reverse_cross ? end() : start();
       return;
     }

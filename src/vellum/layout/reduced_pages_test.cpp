@@ -739,6 +739,15 @@ TEST(ReducedPages, TablePercentagesInIntrinsicWidths) {
        "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
        "width:89%;height:66px;padding:5px;aspect-ratio:3/4'></div></div>",
        "a", {0, 0, 59.5f, 76}},
+      {"a 75% table with a cell asks an inline block for its 210px min-width",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;min-width:210px'><div style='display:table-cell'></div></div></div>",
+       "a", {0, 0, 210, 0}},
+      {"which a max-width below it does not lower",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "width:75%;min-width:210px;max-width:100px'><div style='display:table-cell'></div></div>"
+       "</div>",
+       "a", {0, 0, 210, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1635,6 +1644,8 @@ TEST(ReducedPages, BorderBoxPercentPaddingWithinFixedLimits) {
 // the table asks for it, rows or not), and takes it off a width from an aspect ratio. An aspect
 // ratio gives an auto height across the content width as if that were the width box-sizing
 // names, held to the maximum height, and definite for the percentages of the cells' content.
+// What the table asks of its container is the ratio's width, spacing and all; in a column a
+// table is as tall as the ratio makes its min-width.
 TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
   const Case cases[] = {
       {"a min-width of 0 keeps the spacing of a table with a row",
@@ -1690,6 +1701,24 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "<div id=a style='display:table;min-height:100px;position:absolute;aspect-ratio:2'>"
        "<div style='display:table-cell'><div style='width:30px'></div></div></div>",
        "a", {0, 0, 200, 100}},
+      {"a width from a height and a ratio asks an inline block for the spacing it loses",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "height:147px;aspect-ratio:1/2;border-spacing:9px'></div></div>",
+       "a", {0, 0, 73.5f, 147}},
+      {"held to the table's max-width",
+       "<div id=a style='display:inline-block;vertical-align:top'><div style='display:table;"
+       "height:147px;aspect-ratio:1/2;border-spacing:9px;max-width:30px'></div></div>",
+       "a", {0, 0, 30, 147}},
+      {"a column's table item is as tall as its min-width gives through the ratio",
+       "<div style='display:inline-flex;flex-direction:column-reverse'><div id=a "
+       "style='display:table;min-width:123px;min-height:113px;aspect-ratio:3/4;flex-basis:35px'>"
+       "</div></div>",
+       "a", {0, 0, 123, 164}},
+      {"past its max-height, and not from the stretched width",
+       "<div style='display:flex;flex-direction:column;width:200px'><div id=a "
+       "style='display:table;min-width:123px;aspect-ratio:3/4;flex-basis:35px;max-height:100px'>"
+       "</div></div>",
+       "a", {0, 0, 200, 164}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2666,6 +2695,71 @@ TEST(ReducedPages, GridInACellAsksForItsMinimum) {
        "style='display:grid;width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'>"
        "</div></div></div><div style='display:table-cell'></div></div>",
        "a", {0, 0, 243, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// The height an aspect ratio gives a box of a set width is the base of its content's
+// percentages: never below 0, and kept when the rows or the line that the box's own taller
+// content sized stretch it to that content; a taller area, a fixed row or a definite line is the
+// base instead.
+TEST(ReducedPages, PercentagesOfTheHeightAnAspectRatioGives) {
+  const Case cases[] = {
+      {"a border-box ratio shorter than the padding gives 0",
+       "<div style='width:71px'><div style='box-sizing:border-box;width:35%;padding:7px 0 20px 0;"
+       "aspect-ratio:4/3'><div id=a style='height:69px;max-height:5%'></div></div></div>",
+       "a", {0, 7, 24.844f, 0}},
+      {"a grid row of the item's own content keeps the ratio's 192px",
+       "<div style='display:grid;grid-template-columns:200px 100px'><div style='width:144px;"
+       "aspect-ratio:3/4;align-self:stretch'><div id=a style='height:50%'></div><div "
+       "style='height:200px'></div></div><div style='height:290px'></div></div>",
+       "a", {0, 0, 144, 96}},
+      {"a taller row of another item is the base",
+       "<div style='display:grid;grid-template-columns:200px 100px'><div style='width:144px;"
+       "aspect-ratio:3/4;align-self:stretch'><div id=a style='height:50%'></div><div "
+       "style='height:200px'></div></div><div style='height:297px'></div></div>",
+       "a", {0, 0, 144, 148.5f}},
+      {"a fixed row as tall as the content is the base",
+       "<div style='display:grid;grid-template-rows:348px'><div style='width:234px;"
+       "aspect-ratio:1/1;align-self:stretch'><div id=a style='height:50%'></div><div "
+       "style='height:231px'></div></div></div>",
+       "a", {0, 0, 234, 174}},
+      {"a flex line of the item's own content keeps the ratio's 20px",
+       "<div style='display:flex'><div style='width:30px;aspect-ratio:1.5'><div id=a "
+       "style='height:50%'></div><div style='height:40px'></div></div></div>",
+       "a", {0, 0, 30, 10}},
+      {"a definite flex height as tall as the content is the base",
+       "<div style='display:flex;height:50px'><div style='width:30px;aspect-ratio:1.5'><div id=a "
+       "style='height:50%'></div><div style='height:40px'></div></div></div>",
+       "a", {0, 0, 30, 25}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// What a percentage-width box with an aspect ratio asks of its container carries the box's own
+// height limits through the ratio; only a percentage of a container whose height is its own
+// ratio's from an auto width (which these widths decide) acts as auto.
+TEST(ReducedPages, RatioLimitsInContributionsUnderARatioContainer) {
+  const Case cases[] = {
+      {"a 201px max-height holds the 225px content to 150.75px",
+       "<div id=a style='display:inline-block;aspect-ratio:16/9;vertical-align:top'><div "
+       "style='width:35%;max-height:201px;aspect-ratio:3/4'><div style='width:225px'></div>"
+       "</div></div>",
+       "a", {0, 0, 150.75f, 84.797f}},
+      {"a 50% max-height of that container acts as none",
+       "<div id=a style='display:inline-block;aspect-ratio:16/9;vertical-align:top'><div "
+       "style='width:35%;max-height:50%;aspect-ratio:3/4'><div style='width:225px'></div>"
+       "</div></div>",
+       "a", {0, 0, 225, 126.563f}},
+      {"a set height under a percentage min-height of it gives the width",
+       "<div id=a style='display:inline-block;aspect-ratio:4/3;vertical-align:top'><div "
+       "style='width:25%;height:149px;min-height:85%;aspect-ratio:3/4'></div></div>",
+       "a", {0, 0, 111.75f, 149}},
+      {"a container of a set width has a definite ratio height: the item shrinks to fit",
+       "<div style='width:784px'><div style='display:flex;width:15%;max-height:38px;"
+       "aspect-ratio:3/4'><div id=a style='width:97%;height:198px;max-height:80%;"
+       "margin:0 2px 23px 10%;aspect-ratio:2/1'></div></div></div>",
+       "a", {11.75f, 0, 103.844f, 30.391f}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -117,7 +117,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
     const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
-    float h = clamp_px((w + ph) / p.aspect_ratio - pv);
+    float h = std::max(clamp_px((w + ph) / p.aspect_ratio - pv), 0.0f);
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
     ratio_height = h;
@@ -361,15 +361,19 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   else out.minimum = offsets + r.pos.width;
   // Under an aspect ratio, the percentage width asks for the width a set height gives (under
   // an auto min-width at least the content's minimum), as an auto width would.
-  // Not when the container's height is its own aspect ratio's, which its content's widths
-  // decide: its percentages then act as auto here.
-  const bool sizing = !(has_parent && css(it(parent).element).aspect_ratio > 0 &&
-                        css(it(parent).element).height.is_predefined());
+  // Not a percentage of a container's height that is its own aspect ratio's from an auto
+  // width, which its content's widths decide: such a percentage acts as auto here.
+  const bool ratio_parent = has_parent && css(it(parent).element).aspect_ratio > 0 &&
+                            css(it(parent).element).height.is_predefined() &&
+                            css(it(parent).element).width.is_predefined();
+  auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
   if (percent_width) {
     // A height, min-height or max-height that resolves against the container's definite
     // height goes through the ratio as a length of its own does.
     std::optional<float> transferred;
-    if (p.aspect_ratio > 0 && sizing && !own_height.is(LengthKind::Auto)) {
+    // (The height as resolved is held to its limits already: all three must resolve.)
+    if (p.aspect_ratio > 0 && sizing(p.height) && sizing(p.min_height) &&
+        sizing(p.max_height) && !own_height.is(LengthKind::Auto)) {
       float w = std::max(
           clamp_px(len_max(own_height.value, box_sizing_height(id)) * p.aspect_ratio) -
               box_sizing_width(id),
@@ -386,16 +390,16 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
       float w = *transferred;
       if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
       out.preferred = out.minimum = w + offsets;
-    } else if (p.aspect_ratio > 0 && sizing) {
+    } else if (p.aspect_ratio > 0) {
       // An auto height: the content's widths within the min-height and max-height through
       // the ratio.
       const float ph = box_sizing_width(id), pv = box_sizing_height(id);
       auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph + offsets; };
-      if (!own_max_height.is(LengthKind::None)) {
+      if (!own_max_height.is(LengthKind::None) && sizing(p.max_height)) {
         out.preferred = len_min(out.preferred, to_width(own_max_height.value));
         out.minimum = len_min(out.minimum, to_width(own_max_height.value));
       }
-      if (!own_min_height.is(LengthKind::None)) {
+      if (!own_min_height.is(LengthKind::None) && sizing(p.min_height)) {
         out.preferred = len_max(out.preferred, to_width(own_min_height.value));
         out.minimum = len_max(out.minimum, to_width(own_min_height.value));
       }
@@ -403,12 +407,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   // An auto width, or a percentage one (which contributes as auto), asks for at most the width
   // the max-height carries through the ratio and at least the min-height's, which wins.
-  if (auto_width || (percent_width && sizing)) {
-    if (asked_max_width >= 0) {
+  if (auto_width || percent_width) {
+    if (asked_max_width >= 0 && (auto_width || sizing(p.max_height))) {
       out.preferred = len_min(out.preferred, asked_max_width + offsets);
       out.minimum = len_min(out.minimum, asked_max_width + offsets);
     }
-    if (asked_min_width >= 0) {
+    if (asked_min_width >= 0 && (auto_width || sizing(p.min_height))) {
       out.preferred = len_max(out.preferred, asked_min_width + offsets);
       out.minimum = len_max(out.minimum, asked_min_width + offsets);
     }

@@ -771,6 +771,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     // Rows of fixed sizes give the area's height at once.
     const float fixed_height = fixed_rows ? fixed_rows_height(tracks, g, i.row, i.row_span) : -1;
     if (fixed_height >= 0) c.height = {fixed_height, LengthKind::Absolute};
+    i.fixed_area_height = fixed_height >= 0;
     if (fixed_height < 0 && reads_area_height(it(i.item), p)) size_box(i.item, c, fmt, 0, 0);
     else render_placed(i.item, c, fmt, 0, 0);
     // 4. The rendered margin-box size, and the minimum contribution to the rows: an auto
@@ -906,8 +907,23 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
       i.used_width = width;
     }
     const bool explicit_stretch = static_cast<FlexAlignItems>(v) == FlexAlignItems::Stretch;
+    // Under an aspect ratio that gives a set width's height, which the content exceeds (an
+    // automatic minimum), rows that this content sized to its own height leave the item as it
+    // is: the content's percentages keep the ratio's height as their base.
+    bool content_holds = false;
+    if (p.aspect_ratio > 0 && explicit_stretch && !p.width.is_predefined() &&
+        p.min_height.is_predefined() && !i.fixed_area_height &&
+        !scroll_container(p, it(i.item)) && len_eq(h, i.rendered_height)) {
+      const RenderItem& r = it(i.item);
+      const bool bb = p.box_sizing == BoxSizing::BorderBox;
+      const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+      const float ratio_height =
+          std::max((r.pos.width + (bb ? ph : 0)) / p.aspect_ratio - (bb ? pv : 0), 0.0f);
+      content_holds = len_gt(r.pos.height, ratio_height);
+    }
     const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
-                         !(p.aspect_ratio > 0 && !explicit_stretch);
+                         !(p.aspect_ratio > 0 && !explicit_stretch) && !content_holds;
     if (stretch && (!len_eq(h, i.rendered_height) || !it(i.item).auto_height_unread)) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;

@@ -52,6 +52,8 @@ struct GridItem {
   float baseline_shift = 0;
   // Aligned by its first baseline with the other items of the row it starts in.
   bool baseline_aligned = false;
+  // Measured in rows of fixed sizes, which give its area's height before the rows are sized.
+  bool fixed_area_height = false;
   bool min_width_auto = true;
   bool width_set = false;  // a width that is neither auto nor a percentage
   // Set when the minimum contribution of an axis is the content-based minimum (an automatic

@@ -698,6 +698,9 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     table_width = g.calc_fixed_table_width(std::max(held_width, 0.0f));
   }
   else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
+  // A width from an aspect ratio loses the spacing, but the table asks its container for that
+  // width, held to its limits.
+  float ratio_asked = 0;
   // A table without columns keeps a set width, held to its maximum and then its minimum width;
   // its minimum width is also what it asks of its container, unless it is a percentage (of
   // the width the container is working out: it asks for none).
@@ -717,8 +720,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     const bool height_ratio = ratio_width || (ratio && !self.height.is(LengthKind::Auto));
     if (!open_width) table_width = std::max(table_width, empty_spacing);
     else if ((containing.size_mode & kFitWidth) && !height_ratio) table_width = 0;
-    else if (auto_width && !self.width.is(LengthKind::Auto) && !out_of_flow)
+    else if (auto_width && !self.width.is(LengthKind::Auto) && !out_of_flow) {
+      ratio_asked = table_width;
       table_width = std::max(table_width - empty_spacing, 0.0f);
+    }
     else if (containing.size_mode & kExactWidth)
       table_width = std::max(table_width, empty_spacing);
     if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
@@ -917,8 +922,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // it has or is imposed).
   float w = wt;
   const bool content_sized = (containing.size_mode & kContentSize) != 0;
-  if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w))
+  if ((!self.width.is(LengthKind::Absolute) || content_sized) && len_lt(max_table, w)) {
     w = max_table;
+    // A min-width of a length still holds it (a percentage one, of the width being worked
+    // out, does not).
+    if (held && !percent_min && !self.min_width.is(LengthKind::None))
+      w = std::max(w, self.min_width.value);
+  }
   w = std::max(w, asked_spacing);
   // A percentage width (of the width its container works out) asks for what the aspect ratio
   // gives from a set height or minimum height, as an auto width would.
@@ -970,7 +980,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   } else if (percentage_like(p.max_width) && !fixed) {
     preferred = std::max(w, unheld_max);
   }
-  return {preferred + offsets, minimum + offsets};
+  return {std::max(preferred, ratio_asked) + offsets, std::max(minimum, ratio_asked) + offsets};
 }
 
 Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
