@@ -1716,5 +1716,24 @@ TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, AtomicFlexAndGridContainersAskForTheirMinimumInAnItemsMinimum) {
+  const BoxCase cases[] = {
+      {"a wrapping inline-flex asks for its widest item",
+       "<div id=c><div id=a><div id=b><div id=k></div><div></div></div></div></div>",
+       "#c{display:flex} #a{flex-basis:0;height:20px} "
+       "#b{display:inline-flex;flex-wrap:wrap;column-gap:14px} #k{width:100px} "
+       "#b>div+div{width:50px}",
+       "a",
+       {0, 0, 100, 20}},
+      {"an inline-grid asks for its tracks' minimums",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex} #a{flex-basis:64px;height:20px} "
+       "#b{display:inline-grid;grid-template-columns:minmax(44px,72px) 63px}",
+       "a",
+       {0, 0, 107, 20}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
