@@ -1735,5 +1735,24 @@ TEST(FlexBrowserBoxes, AtomicFlexAndGridContainersAskForTheirMinimumInAnItemsMin
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, WrappingRowsAskForAnAutoWidthItemsBaseAlone) {
+  const BoxCase cases[] = {
+      {"an item that cannot grow asks for its base held to its content's minimum",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;flex-wrap:wrap;vertical-align:top} "
+       "#a{flex-basis:42px;display:grid;grid-template-columns:75px 108px minmax(auto,129px)}",
+       "c",
+       {0, 0, 183, 0}},
+      {"a scrolling one, whose automatic minimum is none, still asks for its content's minimum",
+       "<div id=c><div id=a><div id=k></div><div id=l></div></div></div>",
+       "#c{display:inline-flex;flex-wrap:wrap;vertical-align:top} "
+       "#a{flex-basis:35px;overflow:auto;height:10px} "
+       "#k,#l{display:inline-block;vertical-align:top;width:150px} #l{width:100px}",
+       "c",
+       {0, 0, 150, 10}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -259,6 +259,10 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     m = held(unheld, true);
   }
   if (table_least) m = std::max(m, *table_least);
+  // On a line of its own an item asks for a width of its own (or the width its ratio gives),
+  // but an auto width's content only for what it asks beside other items, and at least its
+  // minimum.
+  if (p.width.is_predefined() && !(p.aspect_ratio > 0)) item.alone_contribution = len_max(c, m);
   // A wrapping container's minimum is no more than the item asks for on a line of its own.
   item.min_contribution = len_min(m, item.single_line ? c : item.alone_contribution);
   return c;
