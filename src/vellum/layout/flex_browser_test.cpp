@@ -1732,6 +1732,18 @@ TEST(FlexBrowserBoxes, AtomicFlexAndGridContainersAskForTheirMinimumInAnItemsMin
        "#b{display:inline-grid;grid-template-columns:minmax(44px,72px) 63px}",
        "a",
        {0, 0, 107, 20}},
+      {"and a column item fits to it at any width",
+       "<div id=c><div id=a><div id=b><div id=k></div><div></div></div></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap;width:85px} #a{height:20px} "
+       "#b{display:inline-flex;flex-wrap:wrap} #k{width:100px} #b>div+div{width:50px}",
+       "a",
+       {0, 0, 100, 20}},
+      {"as does a min-content width",
+       "<div id=c><div id=b></div></div>",
+       "#c{display:inline-block;width:min-content;height:20px;vertical-align:top} "
+       "#b{display:inline-grid;grid-template-columns:minmax(44px,72px) 30px}",
+       "c",
+       {0, 0, 74, 20}},
   };
   run(cases);
 }

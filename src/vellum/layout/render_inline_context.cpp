@@ -625,6 +625,9 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
                           !percentage_like(p.min_width) && !percentage_like(p.max_width);
       const float asked = shrank ? len_min(w.preferred, margin_box_width(item.box)) : w.preferred;
       item.min_width = asked - percentage_outlines_width(item.box);
+      if (p.width.is_predefined() && !percentage_like(p.min_width) &&
+          !percentage_like(p.max_width) && len_lt(w.minimum, asked))
+        item.atomic_minimum = w.minimum - percentage_outlines_width(item.box);
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
