@@ -1766,5 +1766,23 @@ TEST(FlexBrowserBoxes, WrappingRowsAskForAnAutoWidthItemsBaseAlone) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ContentSizedRowsTakeAPercentageWidthItemsContentAsItsMinimum) {
+  const BoxCase cases[] = {
+      {"an item of a percentage width that cannot grow asks for its content's minimum",
+       "<div id=c><div id=d><div id=a><div id=k></div></div></div></div>",
+       "#c{display:flex;width:219px} #d{display:flex} #a{width:35%;flex-basis:167px} "
+       "#k{width:337px}",
+       "d",
+       {0, 0, 337, 0}},
+      {"held to its max-width",
+       "<div id=c><div id=d><div id=a><div id=k></div></div></div></div>",
+       "#c{display:flex;width:219px} #d{display:flex} "
+       "#a{width:35%;max-width:300px;flex-basis:167px} #k{width:337px}",
+       "d",
+       {0, 0, 300, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
