@@ -1713,6 +1713,12 @@ TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
        "#t{display:table;border-spacing:7px 3px} #r{display:table-row}",
        "c",
        {0, 0, 14, 0}},
+      {"and its minimum, whatever its max-width, to a column shrinking to fit",
+       "<div id=o><div id=c><div id=t><div id=k></div></div></div></div>",
+       "#o{max-width:160px} #c{display:inline-flex;flex-direction:column;vertical-align:top} "
+       "#t{display:table;max-width:168px} #k{width:256px}",
+       "c",
+       {0, 0, 256, 0}},
   };
   run(cases);
 }
