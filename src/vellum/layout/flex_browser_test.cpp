@@ -1790,5 +1790,25 @@ TEST(FlexBrowserBoxes, ContentSizedRowsTakeAPercentageWidthItemsContentAsItsMini
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, WrappingColumnsMeasuredForTheirContentBreakAtTheirOwnHeight) {
+  const BoxCase cases[] = {
+      {"a column item whose basis leaves its height out is as tall as its longest line",
+       "<div id=c><div id=a><div id=k></div><div id=m></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{display:flex;height:26px;"
+       "flex-direction:column;flex-wrap:wrap;flex-basis:0%} #k{border:3px solid} "
+       "#m{height:153px}",
+       "m",
+       {253, 0, 247, 153}},
+      {"its max-height holds the height the lines break at",
+       "<div id=c><div id=a><div id=k></div><div id=m></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{display:flex;height:40px;max-height:26px;"
+       "flex-direction:column;flex-wrap:wrap;flex-basis:0px;flex-grow:1} #k{height:20px} "
+       "#m{height:15px}",
+       "m",
+       {250, 0, 250, 15}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
