@@ -1726,6 +1726,100 @@ TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
        "#t{display:table;border-spacing:7px 3px} #r{display:table-row}",
        "c",
        {0, 0, 14, 0}},
+      {"and its minimum, whatever its max-width, to a column shrinking to fit",
+       "<div id=o><div id=c><div id=t><div id=k></div></div></div></div>",
+       "#o{max-width:160px} #c{display:inline-flex;flex-direction:column;vertical-align:top} "
+       "#t{display:table;max-width:168px} #k{width:256px}",
+       "c",
+       {0, 0, 256, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, AtomicFlexAndGridContainersAskForTheirMinimumInAnItemsMinimum) {
+  const BoxCase cases[] = {
+      {"a wrapping inline-flex asks for its widest item",
+       "<div id=c><div id=a><div id=b><div id=k></div><div></div></div></div></div>",
+       "#c{display:flex} #a{flex-basis:0;height:20px} "
+       "#b{display:inline-flex;flex-wrap:wrap;column-gap:14px} #k{width:100px} "
+       "#b>div+div{width:50px}",
+       "a",
+       {0, 0, 100, 20}},
+      {"an inline-grid asks for its tracks' minimums",
+       "<div id=c><div id=a><div id=b></div></div></div>",
+       "#c{display:flex} #a{flex-basis:64px;height:20px} "
+       "#b{display:inline-grid;grid-template-columns:minmax(44px,72px) 63px}",
+       "a",
+       {0, 0, 107, 20}},
+      {"and a column item fits to it at any width",
+       "<div id=c><div id=a><div id=b><div id=k></div><div></div></div></div></div>",
+       "#c{display:flex;flex-direction:column;flex-wrap:wrap;width:85px} #a{height:20px} "
+       "#b{display:inline-flex;flex-wrap:wrap} #k{width:100px} #b>div+div{width:50px}",
+       "a",
+       {0, 0, 100, 20}},
+      {"as does a min-content width",
+       "<div id=c><div id=b></div></div>",
+       "#c{display:inline-block;width:min-content;height:20px;vertical-align:top} "
+       "#b{display:inline-grid;grid-template-columns:minmax(44px,72px) 30px}",
+       "c",
+       {0, 0, 74, 20}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingRowsAskForAnAutoWidthItemsBaseAlone) {
+  const BoxCase cases[] = {
+      {"an item that cannot grow asks for its base held to its content's minimum",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:inline-flex;flex-wrap:wrap;vertical-align:top} "
+       "#a{flex-basis:42px;display:grid;grid-template-columns:75px 108px minmax(auto,129px)}",
+       "c",
+       {0, 0, 183, 0}},
+      {"a scrolling one, whose automatic minimum is none, still asks for its content's minimum",
+       "<div id=c><div id=a><div id=k></div><div id=l></div></div></div>",
+       "#c{display:inline-flex;flex-wrap:wrap;vertical-align:top} "
+       "#a{flex-basis:35px;overflow:auto;height:10px} "
+       "#k,#l{display:inline-block;vertical-align:top;width:150px} #l{width:100px}",
+       "c",
+       {0, 0, 150, 10}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ContentSizedRowsTakeAPercentageWidthItemsContentAsItsMinimum) {
+  const BoxCase cases[] = {
+      {"an item of a percentage width that cannot grow asks for its content's minimum",
+       "<div id=c><div id=d><div id=a><div id=k></div></div></div></div>",
+       "#c{display:flex;width:219px} #d{display:flex} #a{width:35%;flex-basis:167px} "
+       "#k{width:337px}",
+       "d",
+       {0, 0, 337, 0}},
+      {"held to its max-width",
+       "<div id=c><div id=d><div id=a><div id=k></div></div></div></div>",
+       "#c{display:flex;width:219px} #d{display:flex} "
+       "#a{width:35%;max-width:300px;flex-basis:167px} #k{width:337px}",
+       "d",
+       {0, 0, 300, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingColumnsMeasuredForTheirContentBreakAtTheirOwnHeight) {
+  const BoxCase cases[] = {
+      {"a column item whose basis leaves its height out is as tall as its longest line",
+       "<div id=c><div id=a><div id=k></div><div id=m></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{display:flex;height:26px;"
+       "flex-direction:column;flex-wrap:wrap;flex-basis:0%} #k{border:3px solid} "
+       "#m{height:153px}",
+       "m",
+       {253, 0, 247, 153}},
+      {"its max-height holds the height the lines break at",
+       "<div id=c><div id=a><div id=k></div><div id=m></div></div></div>",
+       "#c{display:flex;flex-direction:column} #a{display:flex;height:40px;max-height:26px;"
+       "flex-direction:column;flex-wrap:wrap;flex-basis:0px;flex-grow:1} #k{height:20px} "
+       "#m{height:15px}",
+       "m",
+       {250, 0, 250, 15}},
   };
   run(cases);
 }

@@ -217,6 +217,13 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   if (percentage_like(p.min_width)) least = outer - percentages;
   std::optional<float> most;
   if (item.max_size && !percentage_like(p.max_width)) most = *item.max_size - percentages;
+  // A percentage width is no size of the item's own here either: an automatic minimum is its
+  // content's, which only a max-width holds.
+  if (percentage_like(p.width) && p.min_width.is_predefined() && min_content &&
+      !(p.aspect_ratio > 0) && r.kind != RenderItemKind::Table) {
+    least = *min_content - percentages;
+    if (most) least = len_min(least, *most);
+  }
   // 3. Held to the max and min widths.
   if (most && len_gt(c, *most)) c = *most;
   if (len_lt(c, least)) c = least;
@@ -259,6 +266,10 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     m = held(unheld, true);
   }
   if (table_least) m = std::max(m, *table_least);
+  // On a line of its own an item asks for a width of its own (or the width its ratio gives),
+  // but an auto width's content only for what it asks beside other items, and at least its
+  // minimum.
+  if (p.width.is_predefined() && !(p.aspect_ratio > 0)) item.alone_contribution = len_max(c, m);
   // A wrapping container's minimum is no more than the item asks for on a line of its own.
   item.min_contribution = len_min(m, item.single_line ? c : item.alone_contribution);
   return c;

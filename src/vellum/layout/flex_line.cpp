@@ -341,9 +341,11 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       if (!percentage_like(p.min_width)) asked = len_max(asked, floor - percentages);
     }
     // A table is never narrower than its columns' minimum, whatever its limits.
-    if (const std::optional<float> table_least = table_min_content_width(i.item)) {
+    std::optional<float> table_least;
+    if (const std::optional<float> columns = table_min_content_width(i.item)) {
       const RenderItem& r = it(i.item);
-      asked = len_max(asked, *table_least + r.margins.left + r.margins.right - percentages);
+      table_least = *columns + r.margins.left + r.margins.right - percentages;
+      asked = len_max(asked, *table_least);
     }
     i.sized_width = outer - offset;
     i.contribution = asked;
@@ -353,6 +355,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       least = len_min(least, limit(p.max_width) - percentages);
     if (!p.min_width.is_predefined() && !percentage_like(p.min_width))
       least = len_max(least, limit(p.min_width) - percentages);
+    if (table_least) least = len_max(least, *table_least);
     i.min_contribution = len_min(least, asked);
     i.sized_height = i.main_size - render_offset_height(i.item);
     size_box(i.item, flex_line_context(i, context), fmt, 0, 0);

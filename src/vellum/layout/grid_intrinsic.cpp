@@ -124,6 +124,8 @@ class Sizer {
       case Phase::Minimum: return i.minimum;
       case Phase::MinContentBase:
       case Phase::MinContentLimit: return i.min_content;
+      case Phase::MaxContentBase:
+        return i.limited_max_content >= 0 ? i.limited_max_content : i.max_content;
       default: return i.max_content;
     }
   }

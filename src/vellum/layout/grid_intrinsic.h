@@ -24,6 +24,9 @@ struct TrackFunctions {
 struct TrackContribution {
   int32_t first = 0, span = 1;
   float minimum = 0, min_content = 0, max_content = 0;
+  // The max-content contribution that an auto minimum takes under a max-content constraint,
+  // where it is less: held to the area of tracks that all have a fixed maximum; -1 otherwise.
+  float limited_max_content = -1;
 };
 
 enum class TrackConstraint : uint8_t { None, MinContent, MaxContent };
@@ -35,7 +38,7 @@ struct TrackSizes {
 // The intrinsic sizes of the tracks, with `gap` between adjacent tracks. An auto minimum takes
 // the items' minimum contributions under any constraint, as browsers size it; under a
 // max-content constraint the auto minimum of a track that is not flexible takes the items'
-// max-content contributions too.
+// limited max-content contributions too.
 TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& tracks,
                                          const std::vector<TrackContribution>& items, float gap,
                                          TrackConstraint constraint);

@@ -221,6 +221,22 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // held one of them.
   const bool same_contributions = intrinsic_contributions.empty();
   if (same_contributions) intrinsic_contributions = contributions;
+  // Under a max-content constraint an item spanning only columns of fixed maxima (none of
+  // them a percentage, which counts as auto there) asks their auto minimums for no more than
+  // their area, and no less than its minimum contribution.
+  if (any_fixed_maximum(cols)) {
+    const float open_gap = percentage_like(css(it(id).element).column_gap) ? 0 : gap;
+    for (TrackContribution& c : intrinsic_contributions) {
+      if (c.span < 2) continue;
+      bool max_content_min = false;
+      for (int32_t k = c.first; k < c.first + c.span; ++k)
+        max_content_min = max_content_min || cols[static_cast<size_t>(k)].min_kind == K::MaxContent;
+      if (max_content_min) continue;
+      const float limited =
+          held_minimum(cols, c.first, c.span, open_gap, w, c.max_content, 0, false);
+      if (len_lt(limited, c.max_content)) c.limited_max_content = len_max(limited, c.minimum);
+    }
+  }
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
   const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
   const TrackSizes sized =

@@ -2,6 +2,7 @@
 // aligning the lines on the cross axis (align-content, wrap-reverse, gaps), handing each line to
 // the line operations (flex_line.cpp) and the baseline a flex container reports.
 #include <algorithm>
+#include <optional>
 
 #include "base/fatal.h"
 #include "vellum/layout/layout.h"
@@ -78,6 +79,23 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
         } else if (max_definite && p.flex_wrap != FlexWrap::Nowrap) {
           single_line = false;
           main_size = context.max_height.value;
+        }
+        // Measured for its content (or for a flex basis that leaves its height out), a wrapping
+        // column breaks its lines at its own height all the same: the content is its longest
+        // line.
+        if (p.flex_wrap != FlexWrap::Nowrap && !(p.aspect_ratio > 0)) {
+          std::optional<float> own;
+          if (!context.height.is(LengthKind::Auto)) {
+            own = context.height.value;
+          } else if (!p.height.is_predefined() && !percentage_like(p.height)) {
+            own = std::max(resolve_length(p.height, 0) - box_sizing_height(id), 0.0f);
+            if (max_definite) own = len_min(*own, context.max_height.value);
+            if (!context.min_height.is(LengthKind::None)) own = len_max(*own, context.min_height.value);
+          }
+          if (own) {
+            single_line = false;
+            main_size = *own;
+          }
         }
       }
       break;

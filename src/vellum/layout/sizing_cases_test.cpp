@@ -825,6 +825,17 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #c{grid-row:1/3;aspect-ratio:2}",
        {{"g", {0, 1.5, 104.25, 139}}, {"a", {0, 1.5, 104.25, 69.5}}, {"h", {104.25, 0, 142, 100}},
         {"c", {104.25, 0, 142, 71}}}},
+      {"sized to its content, a grid gives an auto minimum an item's max-content contribution "
+       "held to the area of the fixed maxima it spans, but never below its minimum contribution",
+       "<div id=g><div id=a><div id=k></div></div></div>"
+       "<div id=h><div id=c><div id=m></div></div><div id=b></div></div>",
+       "#g,#h{display:inline-grid;vertical-align:top} #k,#m{height:10px}"
+       " #g{grid-template-columns:minmax(auto,21px) 94px 121px} #a,#c{grid-column:1/span 2}"
+       " #k{width:99px;margin-right:22px}"
+       " #h{grid-template-columns:minmax(auto,21px) 94px minmax(auto,40px)} #m{width:140px}"
+       " #b{grid-column:2/span 2;width:200px}",
+       {{"g", {0, 0, 236, 10}}, {"a", {0, 0, 115, 10}}, {"h", {236, 0, 221, 10}},
+        {"b", {257, 10, 200, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
