@@ -1716,5 +1716,71 @@ TEST(FlexBrowserBoxes, RowTablesAreNeverNarrowerThanTheirColumnsMinimum) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnTablesWithAnAspectRatio) {
+  const BoxCase cases[] = {
+      {"a table of an auto width is as tall as its columns' minimum gives through its ratio",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column} #t{display:table;height:5px;aspect-ratio:1/2} "
+       "#k{min-width:20px}",
+       "t",
+       {0, 0, 500, 40}},
+      {"as its min-width gives, which no min-height drops",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{display:table;height:5px;aspect-ratio:1/2;min-width:30px;min-height:0px}",
+       "t",
+       {0, 0, 30, 60}},
+      {"its columns' minimum within its max-height, its rows past it",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;aspect-ratio:1/2;max-height:20px} #k{width:30px;height:10px}",
+       "t",
+       {0, 0, 500, 20}},
+      {"the spacing and padding of a border-box table across its ratio",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} #t{display:table;box-sizing:border-box;"
+       "height:25px;padding:0 9px 1px 0;aspect-ratio:1/2;border-spacing:4px}",
+       "t",
+       {0, 0, 500, 34}},
+      {"its columns past its max-width",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#t{display:table;max-width:18px;aspect-ratio:3/4} #k{min-width:68px}",
+       "t",
+       {0, 0, 68, 90.6563f}},
+      {"a scrolling table has no automatic minimum from its stretched width",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#t{display:table;aspect-ratio:1/2;overflow:hidden;flex-basis:22px}",
+       "t",
+       {0, 0, 500, 22}},
+      {"a set height is the automatic minimum of a table its ratio widens",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{display:table;height:166px;aspect-ratio:3/4;flex-basis:100px}",
+       "t",
+       {0, 0, 124.5f, 166}},
+      {"under an indefinite percentage basis",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:166px;aspect-ratio:3/4;flex-basis:95%;align-self:end}",
+       "t",
+       {375.5f, 0, 124.5f, 166}},
+      {"held to its max-height",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{display:table;height:166px;aspect-ratio:3/4;flex-basis:100px;max-height:120px}",
+       "t",
+       {0, 0, 90, 120}},
+      {"which a block does not have",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{height:166px;aspect-ratio:3/4;flex-basis:100px}",
+       "t",
+       {0, 0, 75, 100}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

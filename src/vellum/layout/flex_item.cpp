@@ -475,6 +475,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       // height.
       std::optional<float> w = flex_item_definite_width(item, context);
       if (!w && !set(p.height)) w = fitted_width();
+      // A table takes the width its set height gives, which its height then holds.
+      if (!w && table && set(p.height)) suggestion = len_max(suggestion, size_of(p.height));
       // A percentage height that resolves against nothing leaves the content out.
       const bool content_out = percentage_like(p.height) && !set(p.height);
       if (w) suggestion = content_out ? axis.of(*w / p.aspect_ratio)
@@ -486,14 +488,36 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     }
     if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
     if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
-    // A scroll container has none (a table does not scroll).
-    item.min_size = overflow_visible(p) || table ? suggestion : offset;
+    // A scroll container has none.
+    item.min_size = overflow_visible(p) ? suggestion : offset;
   } else {
     // A percentage of a height the container takes from its content is 0.
     item.min_size = set(p.min_height) ? size_of(p.min_height) : offset;
   }
   // A table is never shorter than its rows, whatever its height says.
   if (table) item.min_size = len_max(item.min_size, content ? *content : measure_content());
+  // Nor, of an auto width with an aspect ratio, shorter than its least width gives through the
+  // ratio, whatever its height or min-height: its columns' minimum within its max-height, and
+  // its min-width past it.
+  if (table && p.aspect_ratio > 0 && p.width.is_predefined()) {
+    const RenderItem& r = it(id);
+    const float sides = r.borders.left + r.borders.right + r.padding.left + r.padding.right;
+    ContainingBlockContext n = narrowed_context(context, r.margins.left + r.margins.right + sides);
+    n.size_mode = kContentSize;
+    const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
+    auto across = [&](float outer_width) {
+      const float box =
+          std::max(outer_width - r.margins.left - r.margins.right - sides, 0.0f) +
+          box_sizing_width(id);
+      return axis.of(box / p.aspect_ratio);
+    };
+    float least = across(len_min(w.preferred, w.minimum));
+    if (set(p.max_height)) least = len_min(least, size_of(p.max_height));
+    if (!p.min_width.is_predefined())
+      least = len_max(least, across(resolve_length(p.min_width, cw) + r.margins.left +
+                                    r.margins.right + sides - box_sizing_width(id)));
+    item.min_size = len_max(item.min_size, least);
+  }
   // 3. The maximum size.
   if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.
