@@ -1782,5 +1782,47 @@ TEST(FlexBrowserBoxes, ColumnTablesWithAnAspectRatio) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnItemsFitTheirWidthAtTheirFlexedHeight) {
+  const BoxCase cases[] = {
+      {"a shrunk item's content resolves its percentage height against the flexed height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:100px;flex-direction:column;align-items:start} #a{height:200px} "
+       "#k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 60, 100}},
+      {"and its percentage min-height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:100px;flex-direction:column;align-items:start} #a{height:200px} "
+       "#k{min-height:30%;aspect-ratio:2/1}",
+       "k",
+       {0, 0, 60, 30}},
+      {"a length basis in a container sized to its content is definite",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} #a{flex-basis:200px} "
+       "#k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 120, 200}},
+      {"a grown item",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:300px;flex-direction:column;align-items:start} "
+       "#a{flex-basis:100px;flex-grow:1} #k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 180, 300}},
+      {"an item centred by its auto margins",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:100px;flex-direction:column} #a{height:200px;margin:0 auto} "
+       "#k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {220, 0, 60, 100}},
+      {"what the item asks of a container sized to its content reads no flexed height",
+       "<div id=c><div id=a><div id=j></div><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:42px;flex-direction:column-reverse;"
+       "align-items:flex-end} #a{flex-shrink:0} #j{height:162px} #k{height:20%;aspect-ratio:1.5}",
+       "a",
+       {-48.5781f, -120, 48.5781f, 162}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
