@@ -1824,5 +1824,42 @@ TEST(FlexBrowserBoxes, ColumnItemsFitTheirWidthAtTheirFlexedHeight) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, StretchedRowItemsMeasureTheirContentAtTheLinesHeight) {
+  const BoxCase cases[] = {
+      {"a stretched item's content resolves its percentage height against the line's",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 135, 200}},
+      {"less the item's margins, padding and borders",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #a{margin-top:20px;padding-bottom:10px} "
+       "#k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 20, 114.75f, 180}},
+      {"which is the automatic minimum under a smaller basis",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #a{flex-basis:10px} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 135, 200}},
+      {"held to the item's max-height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #a{max-height:100px} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 67.5f, 100}},
+      {"and asked of a container sized to its content",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:200px} #k{height:90%;aspect-ratio:3/4}",
+       "c",
+       {0, 0, 135, 200}},
+      {"a wrapping line's height is no base",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px;flex-wrap:wrap} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 0, 200}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

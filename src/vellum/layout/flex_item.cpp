@@ -81,6 +81,15 @@ struct AxisSizes {
   float of(float length) const { return std::max(length - box_sizing, 0.0f) + outer; }
 };
 
+// `c` with the height a row item's content is measured at, when it has one.
+ContainingBlockContext at_measure_height(ContainingBlockContext c, const FlexItem& item) {
+  if (item.measure_height) {
+    c.height = {*item.measure_height, LengthKind::Absolute};
+    c.size_mode |= kExactHeight;
+  }
+  return c;
+}
+
 }  // namespace
 
 ContainingBlockContext Layout::narrowed_context(const ContainingBlockContext& c, float w) {
@@ -198,6 +207,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     // The content's width, which no width imposed here cuts.
     ContainingBlockContext m = narrowed_context(context, cw + outer);
     m.size_mode = kContentSize | kNoWidthLimits;
+    m = at_measure_height(m, item);
     const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
     return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
   };
@@ -251,6 +261,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     if (!min_content) {
       ContainingBlockContext n = narrowed_context(context, outer);
       n.size_mode = kContentSize;
+      n = at_measure_height(n, item);
       const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
       min_content = len_min(w.preferred, w.minimum);
     }
@@ -280,6 +291,11 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   if (p.margins.right.is_predefined()) item.auto_margin_main_end = 0.0f;
   item.auto_margin_cross_start = p.margins.top.is_predefined();
   item.auto_margin_cross_end = p.margins.bottom.is_predefined();
+  // A stretched item of an auto height is as tall as its single line of a definite height: its
+  // content's percentages resolve against that height when measured.
+  if (p.height.is_predefined() && !context.height.is(LengthKind::Auto) &&
+      !(context.size_mode & kContentHeight) && children_read_auto_height(id))
+    item.measure_height = flex_item_definite_height(item, context);
   // 2. The minimum size; the content size when measured.
   std::optional<float> content;
   auto measure_content = [&] {
@@ -288,6 +304,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
         context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
     c.size_mode = kContentSize | kIntrinsicContent;
+    c = at_measure_height(c, item);
     // Laid out that narrow, a box is as wide as its content's minimum; a flex container asks
     // for its minimum at any width.
     const Widths w = measure(id, c, fmt, 0, 0, false, nullptr);
@@ -380,6 +397,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     c.size_mode = basis == static_cast<int32_t>(FlexBasis::Content)
                       ? kContentSize | kNoWidthLimits
                       : kExactWidth | kContentSize;
+    c = at_measure_height(c, item);
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size =
         through_ratio(fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred);
