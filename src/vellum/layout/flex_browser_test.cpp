@@ -1861,5 +1861,37 @@ TEST(FlexBrowserBoxes, StretchedRowItemsMeasureTheirContentAtTheLinesHeight) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, RatioColumnItemsOfASetHeightTakeTheirContentsWidthAcross) {
+  const BoxCase cases[] = {
+      {"the automatic minimum of an item of a set height is its content's width across its "
+       "ratio",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#a{height:100px;aspect-ratio:2/1;flex-basis:0} #a>div{width:60px}",
+       "a",
+       {0, 0, 60, 30}},
+      {"its padding and borders at least",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#a{height:100px;aspect-ratio:2/1;flex-basis:0;padding-left:30px;box-sizing:border-box}",
+       "a",
+       {0, 0, 30, 15}},
+      {"held to the set height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#a{height:100px;aspect-ratio:2/1;flex-basis:0} #a>div{width:600px}",
+       "a",
+       {0, 0, 600, 100}},
+      {"a percentage height of a column its row stretches",
+       "<div id=c><div id=i><div id=g></div><div id=a></div></div></div>",
+       "#c{display:flex} #i{display:flex;flex-direction:column-reverse} #g{flex-grow:1} "
+       "#a{box-sizing:border-box;height:85%;margin:auto;padding-left:20px;aspect-ratio:4/3;"
+       "flex-basis:0}",
+       "a",
+       {0, 0, 20, 12.75f}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

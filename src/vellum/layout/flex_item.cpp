@@ -493,8 +493,19 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       // height.
       std::optional<float> w = flex_item_definite_width(item, context);
       if (!w && !set(p.height)) w = fitted_width();
-      // A table takes the width its set height gives, which its height then holds.
+      // A table takes the width its set height gives, which its height then holds; another
+      // box the width of its content alone (its padding and borders at least), as though its
+      // height were auto.
       if (!w && table && set(p.height)) suggestion = len_max(suggestion, size_of(p.height));
+      if (!w && !table && set(p.height)) {
+        ContainingBlockContext c = context;
+        c.size_mode = kContentSize | kIntrinsicContent | kIndefiniteHeight;
+        const Widths sized = measure(id, c, fmt, 0, 0, false, nullptr);
+        const float alone = std::max(len_min(sized.preferred, len_max(sized.minimum, cw)) -
+                                         render_offset_width(id),
+                                     box_sizing_width(id));
+        suggestion = len_max(suggestion, axis.of(alone / p.aspect_ratio));
+      }
       // A percentage height that resolves against nothing leaves the content out.
       const bool content_out = percentage_like(p.height) && !set(p.height);
       if (w) suggestion = content_out ? axis.of(*w / p.aspect_ratio)
