@@ -1893,5 +1893,29 @@ TEST(FlexBrowserBoxes, RatioColumnItemsOfASetHeightTakeTheirContentsWidthAcross)
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, RatioMinimumsAskedForLeavePercentagePaddingOut) {
+  const BoxCase cases[] = {
+      {"a border-box ratio's least width asked of a column item counts percentage padding as 0",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:flex-end} "
+       "#k{box-sizing:border-box;padding:5% 0 18px 13px;aspect-ratio:1/2}",
+       "a",
+       {487, 0, 13, 26}},
+      {"and of an inline-block",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#k{box-sizing:border-box;padding:5% 0 18px 13px;aspect-ratio:1/2}",
+       "a",
+       {0, 0, 13, 26}},
+      {"a length padding counts",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#k{box-sizing:border-box;padding:50px 0 18px 13px;aspect-ratio:1/2}",
+       "a",
+       {0, 0, 34, 68}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -86,7 +86,16 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // padding and borders'.
   float asked_max_width = -1, asked_min_width = -1;
   if (ratio && s.height.is(LengthKind::Auto)) {
-    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+    // Percentage padding counts as 0 in the widths the box asks for.
+    const RenderItem& r = it(id);
+    auto percent_part = [](const CssLength& l, float used) {
+      return percentage_like(l) ? used : 0.0f;
+    };
+    const float ph = box_sizing_width(id),
+                pv = p.box_sizing == BoxSizing::BorderBox
+                         ? box_sizing_height(id) - percent_part(p.paddings.top, r.padding.top) -
+                               percent_part(p.paddings.bottom, r.padding.bottom)
+                         : box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
     if (!s.max_height.is(LengthKind::None))
       asked_max_width = std::max(to_width(s.max_height.value), 0.0f);
