@@ -1917,5 +1917,24 @@ TEST(FlexBrowserBoxes, RatioMinimumsAskedForLeavePercentagePaddingOut) {
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, RatioRowItemsOfAPercentageWidthMeasureTheirContentAlone) {
+  const BoxCase cases[] = {
+      {"the automatic minimum of an item in a container whose ratio gives its height reads the "
+       "item's max-height across the ratio, not its height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;aspect-ratio:3} "
+       "#a{width:97%;height:198px;max-height:80%;margin-left:10%;aspect-ratio:2/1}",
+       "a",
+       {10, 0, 90, 26.6563f}},
+      {"and a max-height the container's own limits",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;max-height:38px;aspect-ratio:3/4} "
+       "#a{width:97%;height:198px;max-height:80%;margin-left:10%;aspect-ratio:2/1}",
+       "a",
+       {10, 0, 90, 30.3906f}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -363,12 +363,13 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     out.minimum = offsets + content_width;
   else out.minimum = offsets + r.pos.width;
   // Under an aspect ratio, the percentage width asks for the width a set height gives (under
-  // an auto min-width at least the content's minimum), as an auto width would.
+  // an auto min-width at least the content's minimum), as an auto width would; measuring the
+  // content alone, it asks for the content's.
   // Not when the container's height is its own aspect ratio's, which its content's widths
   // decide: its percentages then act as auto here.
   const bool sizing = !(has_parent && css(it(parent).element).aspect_ratio > 0 &&
                         css(it(parent).element).height.is_predefined());
-  if (percent_width) {
+  if (percent_width && !intrinsic) {
     // A height, min-height or max-height that resolves against the container's definite
     // height goes through the ratio as a length of its own does.
     std::optional<float> transferred;
