@@ -1890,6 +1890,20 @@ TEST(FlexBrowserBoxes, RatioColumnItemsOfASetHeightTakeTheirContentsWidthAcross)
        "flex-basis:0}",
        "a",
        {0, 0, 20, 12.75f}},
+      {"its content is measured at that width, which its percentage padding resolves against",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:173px;flex-direction:column;align-items:end} "
+       "#a{height:165px;aspect-ratio:2/1} #k{min-height:106px;padding-bottom:10%} "
+       "#b{min-height:54px}",
+       "a",
+       {262, 0, 238, 119}},
+      {"a length padding holds the minimum",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:173px;flex-direction:column;align-items:end} "
+       "#a{height:165px;aspect-ratio:2/1} #k{min-height:106px;padding-bottom:33px} "
+       "#b{min-height:54px}",
+       "a",
+       {222, 0, 278, 139}},
   };
   run(cases);
 }

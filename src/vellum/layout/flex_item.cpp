@@ -457,6 +457,16 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
     return w;
   };
+  // The width of an item's content alone (its padding and borders at least), as though its
+  // height were auto: what an aspect ratio from a set height leaves out.
+  const bool ratio_from_height = p.aspect_ratio > 0 && set(p.height) && !table;
+  auto alone_width = [&] {
+    ContainingBlockContext c = context;
+    c.size_mode = kContentSize | kIntrinsicContent | kIndefiniteHeight;
+    const Widths sized = measure(id, c, fmt, 0, 0, false, nullptr);
+    return std::max(len_min(sized.preferred, len_max(sized.minimum, cw)) - render_offset_width(id),
+                    box_sizing_width(id));
+  };
   // The content's height, which the item's own height and limits leave out.
   auto measure_content = [&] {
     // Measured at the width the item takes: its own or the line's, else its preferred width.
@@ -470,7 +480,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     if (limited) width = flex_item_definite_width(item, context);
     if (!width && p.width.is_predefined() && !flex_item_definite_width(item, context))
-      width = fitted_width();
+      width = ratio_from_height ? alone_width() : fitted_width();
     if (width) {
       c = narrowed_context(context, *width);
       c.size_mode =
@@ -497,15 +507,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       // box the width of its content alone (its padding and borders at least), as though its
       // height were auto.
       if (!w && table && set(p.height)) suggestion = len_max(suggestion, size_of(p.height));
-      if (!w && !table && set(p.height)) {
-        ContainingBlockContext c = context;
-        c.size_mode = kContentSize | kIntrinsicContent | kIndefiniteHeight;
-        const Widths sized = measure(id, c, fmt, 0, 0, false, nullptr);
-        const float alone = std::max(len_min(sized.preferred, len_max(sized.minimum, cw)) -
-                                         render_offset_width(id),
-                                     box_sizing_width(id));
-        suggestion = len_max(suggestion, axis.of(alone / p.aspect_ratio));
-      }
+      if (!w && ratio_from_height)
+        suggestion = len_max(suggestion, axis.of(alone_width() / p.aspect_ratio));
       // A percentage height that resolves against nothing leaves the content out.
       const bool content_out = percentage_like(p.height) && !set(p.height);
       if (w) suggestion = content_out ? axis.of(*w / p.aspect_ratio)
