@@ -1821,6 +1821,18 @@ TEST(FlexBrowserBoxes, ColumnItemsFitTheirWidthAtTheirFlexedHeight) {
        "align-items:flex-end} #a{flex-shrink:0} #j{height:162px} #k{height:20%;aspect-ratio:1.5}",
        "a",
        {-48.5781f, -120, 48.5781f, 162}},
+      {"the item's own height is its content's base for what it asks, whatever its basis",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{height:191px;flex-basis:0} #k{height:70%;aspect-ratio:1/1}",
+       "c",
+       {0, 0, 133.6875f, 133.6875f}},
+      {"and its flexed height the base its content is laid out in",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{height:191px;flex-basis:0} #k{height:70%;aspect-ratio:1/1}",
+       "k",
+       {0, 0, 93.5781f, 93.5781f}},
   };
   run(cases);
 }

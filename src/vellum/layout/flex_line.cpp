@@ -273,8 +273,17 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       sized = fits && !len_gt(*fits, cw) ? Widths{*fits, *fits} : size_box(i.item, c, fmt, 0, 0);
       return fits;
     };
+    // A height of the item's own is its children's base for what it asks for, though a
+    // definite flex basis sets its main size.
+    ContainingBlockContext own = context;
+    if (!p.height.is_predefined() && children_read_auto_height(i.item) &&
+        (!percentage_like(p.height) || !context.height.is(LengthKind::Auto)))
+      if (const std::optional<float> h = flex_item_definite_height(i, context)) {
+        own.height = {*h, LengthKind::Absolute};
+        own.size_mode |= kExactHeight;
+      }
     Widths sized;
-    const std::optional<float> fits = preferred(context, sized);
+    const std::optional<float> fits = preferred(own, sized);
     const float w = fits ? *fits : sized.preferred;
     const float offset = render_offset_width(i.item);
     // An auto width fits the content into the container: at most its preferred width, at
