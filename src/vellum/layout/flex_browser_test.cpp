@@ -1823,5 +1823,251 @@ TEST(FlexBrowserBoxes, WrappingColumnsMeasuredForTheirContentBreakAtTheirOwnHeig
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, ColumnTablesWithAnAspectRatio) {
+  const BoxCase cases[] = {
+      {"a table of an auto width is as tall as its columns' minimum gives through its ratio",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column} #t{display:table;height:5px;aspect-ratio:1/2} "
+       "#k{min-width:20px}",
+       "t",
+       {0, 0, 500, 40}},
+      {"as its min-width gives, which no min-height drops",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{display:table;height:5px;aspect-ratio:1/2;min-width:30px;min-height:0px}",
+       "t",
+       {0, 0, 30, 60}},
+      {"its columns' minimum within its max-height, its rows past it",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;aspect-ratio:1/2;max-height:20px} #k{width:30px;height:10px}",
+       "t",
+       {0, 0, 500, 20}},
+      {"the spacing and padding of a border-box table across its ratio",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} #t{display:table;box-sizing:border-box;"
+       "height:25px;padding:0 9px 1px 0;aspect-ratio:1/2;border-spacing:4px}",
+       "t",
+       {0, 0, 500, 34}},
+      {"its columns past its max-width",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#t{display:table;max-width:18px;aspect-ratio:3/4} #k{min-width:68px}",
+       "t",
+       {0, 0, 68, 90.6563f}},
+      {"a scrolling table has no automatic minimum from its stretched width",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column-reverse} "
+       "#t{display:table;aspect-ratio:1/2;overflow:hidden;flex-basis:22px}",
+       "t",
+       {0, 0, 500, 22}},
+      {"a set height is the automatic minimum of a table its ratio widens",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{display:table;height:166px;aspect-ratio:3/4;flex-basis:100px}",
+       "t",
+       {0, 0, 124.5f, 166}},
+      {"under an indefinite percentage basis",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:166px;aspect-ratio:3/4;flex-basis:95%;align-self:end}",
+       "t",
+       {375.5f, 0, 124.5f, 166}},
+      {"held to its max-height",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{display:table;height:166px;aspect-ratio:3/4;flex-basis:100px;max-height:120px}",
+       "t",
+       {0, 0, 90, 120}},
+      {"which a block does not have",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#t{height:166px;aspect-ratio:3/4;flex-basis:100px}",
+       "t",
+       {0, 0, 75, 100}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, ColumnItemsFitTheirWidthAtTheirFlexedHeight) {
+  const BoxCase cases[] = {
+      {"a shrunk item's content resolves its percentage height against the flexed height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:100px;flex-direction:column;align-items:start} #a{height:200px} "
+       "#k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 60, 100}},
+      {"and its percentage min-height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:100px;flex-direction:column;align-items:start} #a{height:200px} "
+       "#k{min-height:30%;aspect-ratio:2/1}",
+       "k",
+       {0, 0, 60, 30}},
+      {"a length basis in a container sized to its content is definite",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} #a{flex-basis:200px} "
+       "#k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 120, 200}},
+      {"a grown item",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:300px;flex-direction:column;align-items:start} "
+       "#a{flex-basis:100px;flex-grow:1} #k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {0, 0, 180, 300}},
+      {"an item centred by its auto margins",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:100px;flex-direction:column} #a{height:200px;margin:0 auto} "
+       "#k{height:30%;aspect-ratio:2/1}",
+       "a",
+       {220, 0, 60, 100}},
+      {"what the item asks of a container sized to its content reads no flexed height",
+       "<div id=c><div id=a><div id=j></div><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:42px;flex-direction:column-reverse;"
+       "align-items:flex-end} #a{flex-shrink:0} #j{height:162px} #k{height:20%;aspect-ratio:1.5}",
+       "a",
+       {-48.5781f, -120, 48.5781f, 162}},
+      {"the item's own height is its content's base for what it asks, whatever its basis",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{height:191px;flex-basis:0} #k{height:70%;aspect-ratio:1/1}",
+       "c",
+       {0, 0, 133.6875f, 133.6875f}},
+      {"and its flexed height the base its content is laid out in",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;flex-direction:column} "
+       "#a{height:191px;flex-basis:0} #k{height:70%;aspect-ratio:1/1}",
+       "k",
+       {0, 0, 93.5781f, 93.5781f}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, StretchedRowItemsMeasureTheirContentAtTheLinesHeight) {
+  const BoxCase cases[] = {
+      {"a stretched item's content resolves its percentage height against the line's",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 135, 200}},
+      {"less the item's margins, padding and borders",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #a{margin-top:20px;padding-bottom:10px} "
+       "#k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 20, 114.75f, 180}},
+      {"which is the automatic minimum under a smaller basis",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #a{flex-basis:10px} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 135, 200}},
+      {"held to the item's max-height",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px} #a{max-height:100px} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 67.5f, 100}},
+      {"and asked of a container sized to its content",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:inline-flex;vertical-align:top;height:200px} #k{height:90%;aspect-ratio:3/4}",
+       "c",
+       {0, 0, 135, 200}},
+      {"a wrapping line's height is no base",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;height:200px;flex-wrap:wrap} #k{height:90%;aspect-ratio:3/4}",
+       "a",
+       {0, 0, 0, 200}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, RatioColumnItemsOfASetHeightTakeTheirContentsWidthAcross) {
+  const BoxCase cases[] = {
+      {"the automatic minimum of an item of a set height is its content's width across its "
+       "ratio",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#a{height:100px;aspect-ratio:2/1;flex-basis:0} #a>div{width:60px}",
+       "a",
+       {0, 0, 60, 30}},
+      {"its padding and borders at least",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#a{height:100px;aspect-ratio:2/1;flex-basis:0;padding-left:30px;box-sizing:border-box}",
+       "a",
+       {0, 0, 30, 15}},
+      {"held to the set height",
+       "<div id=c><div id=a><div></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:start} "
+       "#a{height:100px;aspect-ratio:2/1;flex-basis:0} #a>div{width:600px}",
+       "a",
+       {0, 0, 600, 100}},
+      {"a percentage height of a column its row stretches",
+       "<div id=c><div id=i><div id=g></div><div id=a></div></div></div>",
+       "#c{display:flex} #i{display:flex;flex-direction:column-reverse} #g{flex-grow:1} "
+       "#a{box-sizing:border-box;height:85%;margin:auto;padding-left:20px;aspect-ratio:4/3;"
+       "flex-basis:0}",
+       "a",
+       {0, 0, 20, 12.75f}},
+      {"its content is measured at that width, which its percentage padding resolves against",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:173px;flex-direction:column;align-items:end} "
+       "#a{height:165px;aspect-ratio:2/1} #k{min-height:106px;padding-bottom:10%} "
+       "#b{min-height:54px}",
+       "a",
+       {262, 0, 238, 119}},
+      {"a length padding holds the minimum",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:173px;flex-direction:column;align-items:end} "
+       "#a{height:165px;aspect-ratio:2/1} #k{min-height:106px;padding-bottom:33px} "
+       "#b{min-height:54px}",
+       "a",
+       {222, 0, 278, 139}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, RatioMinimumsAskedForLeavePercentagePaddingOut) {
+  const BoxCase cases[] = {
+      {"a border-box ratio's least width asked of a column item counts percentage padding as 0",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column;align-items:flex-end} "
+       "#k{box-sizing:border-box;padding:5% 0 18px 13px;aspect-ratio:1/2}",
+       "a",
+       {487, 0, 13, 26}},
+      {"and of an inline-block",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#k{box-sizing:border-box;padding:5% 0 18px 13px;aspect-ratio:1/2}",
+       "a",
+       {0, 0, 13, 26}},
+      {"a length padding counts",
+       "<div id=a><div id=k></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#k{box-sizing:border-box;padding:50px 0 18px 13px;aspect-ratio:1/2}",
+       "a",
+       {0, 0, 34, 68}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, RatioRowItemsOfAPercentageWidthMeasureTheirContentAlone) {
+  const BoxCase cases[] = {
+      {"the automatic minimum of an item in a container whose ratio gives its height reads the "
+       "item's max-height across the ratio, not its height",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;aspect-ratio:3} "
+       "#a{width:97%;height:198px;max-height:80%;margin-left:10%;aspect-ratio:2/1}",
+       "a",
+       {10, 0, 90, 26.6563f}},
+      {"and a max-height the container's own limits",
+       "<div id=c><div id=a></div></div>",
+       "#c{display:flex;width:100px;max-height:38px;aspect-ratio:3/4} "
+       "#a{width:97%;height:198px;max-height:80%;margin-left:10%;aspect-ratio:2/1}",
+       "a",
+       {10, 0, 90, 30.3906f}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

@@ -81,6 +81,15 @@ struct AxisSizes {
   float of(float length) const { return std::max(length - box_sizing, 0.0f) + outer; }
 };
 
+// `c` with the height a row item's content is measured at, when it has one.
+ContainingBlockContext at_measure_height(ContainingBlockContext c, const FlexItem& item) {
+  if (item.measure_height) {
+    c.height = {*item.measure_height, LengthKind::Absolute};
+    c.size_mode |= kExactHeight;
+  }
+  return c;
+}
+
 }  // namespace
 
 ContainingBlockContext Layout::narrowed_context(const ContainingBlockContext& c, float w) {
@@ -198,6 +207,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     // The content's width, which no width imposed here cuts.
     ContainingBlockContext m = narrowed_context(context, cw + outer);
     m.size_mode = kContentSize | kNoWidthLimits;
+    m = at_measure_height(m, item);
     const std::optional<float> fits = fitting_preferred_width(id, m, fmt);
     return (fits ? *fits : measure(id, m, fmt, 0, 0, false, nullptr).preferred) - percentages;
   };
@@ -258,6 +268,7 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
     if (!min_content) {
       ContainingBlockContext n = narrowed_context(context, outer);
       n.size_mode = kContentSize;
+      n = at_measure_height(n, item);
       const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
       min_content = len_min(w.preferred, w.minimum);
     }
@@ -291,6 +302,11 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   if (p.margins.right.is_predefined()) item.auto_margin_main_end = 0.0f;
   item.auto_margin_cross_start = p.margins.top.is_predefined();
   item.auto_margin_cross_end = p.margins.bottom.is_predefined();
+  // A stretched item of an auto height is as tall as its single line of a definite height: its
+  // content's percentages resolve against that height when measured.
+  if (p.height.is_predefined() && !context.height.is(LengthKind::Auto) &&
+      !(context.size_mode & kContentHeight) && children_read_auto_height(id))
+    item.measure_height = flex_item_definite_height(item, context);
   // 2. The minimum size; the content size when measured.
   std::optional<float> content;
   auto measure_content = [&] {
@@ -299,6 +315,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
         context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
     c.size_mode = kContentSize | kIntrinsicContent;
+    c = at_measure_height(c, item);
     // Laid out that narrow, a box is as wide as its content's minimum; a flex container asks
     // for its minimum at any width.
     const Widths w = measure(id, c, fmt, 0, 0, false, nullptr);
@@ -391,6 +408,7 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
     c.size_mode = basis == static_cast<int32_t>(FlexBasis::Content)
                       ? kContentSize | kNoWidthLimits
                       : kExactWidth | kContentSize;
+    c = at_measure_height(c, item);
     const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
     item.base_size =
         through_ratio(fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred);
@@ -450,6 +468,16 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     if (!p.min_width.is_predefined()) w = len_max(w, resolve_length(p.min_width, cw));
     return w;
   };
+  // The width of an item's content alone (its padding and borders at least), as though its
+  // height were auto: what an aspect ratio from a set height leaves out.
+  const bool ratio_from_height = p.aspect_ratio > 0 && set(p.height) && !table;
+  auto alone_width = [&] {
+    ContainingBlockContext c = context;
+    c.size_mode = kContentSize | kIntrinsicContent | kIndefiniteHeight;
+    const Widths sized = measure(id, c, fmt, 0, 0, false, nullptr);
+    return std::max(len_min(sized.preferred, len_max(sized.minimum, cw)) - render_offset_width(id),
+                    box_sizing_width(id));
+  };
   // The content's height, which the item's own height and limits leave out.
   auto measure_content = [&] {
     // Measured at the width the item takes: its own or the line's, else its preferred width.
@@ -463,7 +491,7 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     const bool limited = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     if (limited) width = flex_item_definite_width(item, context);
     if (!width && p.width.is_predefined() && !flex_item_definite_width(item, context))
-      width = fitted_width();
+      width = ratio_from_height ? alone_width() : fitted_width();
     if (width) {
       c = narrowed_context(context, *width);
       c.size_mode =
@@ -486,6 +514,12 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
       // height.
       std::optional<float> w = flex_item_definite_width(item, context);
       if (!w && !set(p.height)) w = fitted_width();
+      // A table takes the width its set height gives, which its height then holds; another
+      // box the width of its content alone (its padding and borders at least), as though its
+      // height were auto.
+      if (!w && table && set(p.height)) suggestion = len_max(suggestion, size_of(p.height));
+      if (!w && ratio_from_height)
+        suggestion = len_max(suggestion, axis.of(alone_width() / p.aspect_ratio));
       // A percentage height that resolves against nothing leaves the content out.
       const bool content_out = percentage_like(p.height) && !set(p.height);
       if (w) suggestion = content_out ? axis.of(*w / p.aspect_ratio)
@@ -497,8 +531,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     }
     if (set(p.height)) suggestion = len_min(suggestion, size_of(p.height));
     if (set(p.max_height)) suggestion = len_min(suggestion, size_of(p.max_height));
-    // A scroll container has none (a table does not scroll).
-    item.min_size = overflow_visible(p) || table ? suggestion : offset;
+    // A scroll container has none.
+    item.min_size = overflow_visible(p) ? suggestion : offset;
   } else {
     // A percentage of a height the container takes from its content is 0.
     item.min_size = set(p.min_height) ? size_of(p.min_height) : offset;
@@ -509,6 +543,28 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   if (table && p.aspect_ratio > 0 && p.height.is_predefined() && !p.min_width.is_predefined())
     item.min_size =
         len_max(item.min_size, axis.of(resolve_length(p.min_width, cw) / p.aspect_ratio));
+  // Nor, of an auto width with an aspect ratio, shorter than its least width gives through the
+  // ratio, whatever its height or min-height: its columns' minimum within its max-height, and
+  // its min-width past it.
+  if (table && p.aspect_ratio > 0 && p.width.is_predefined()) {
+    const RenderItem& r = it(id);
+    const float sides = r.borders.left + r.borders.right + r.padding.left + r.padding.right;
+    ContainingBlockContext n = narrowed_context(context, r.margins.left + r.margins.right + sides);
+    n.size_mode = kContentSize;
+    const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
+    auto across = [&](float outer_width) {
+      const float box =
+          std::max(outer_width - r.margins.left - r.margins.right - sides, 0.0f) +
+          box_sizing_width(id);
+      return axis.of(box / p.aspect_ratio);
+    };
+    float least = across(len_min(w.preferred, w.minimum));
+    if (set(p.max_height)) least = len_min(least, size_of(p.max_height));
+    if (!p.min_width.is_predefined())
+      least = len_max(least, across(resolve_length(p.min_width, cw) + r.margins.left +
+                                    r.margins.right + sides - box_sizing_width(id)));
+    item.min_size = len_max(item.min_size, least);
+  }
   // 3. The maximum size.
   if (set(p.max_height)) item.max_size = size_of(p.max_height);
   // 4. The flex base size from flex-basis.

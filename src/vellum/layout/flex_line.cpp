@@ -145,6 +145,12 @@ void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
   }
 }
 
+bool Layout::children_read_auto_height(RenderItemId id) {
+  for (RenderItemId c : it(id).children)
+    if (const RenderItem* k = st.tree.get(c); k && !k->auto_height_unread) return true;
+  return false;
+}
+
 ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
                                                  const ContainingBlockContext& context) {
   ContainingBlockContext c = narrowed_context(context, item.sized_width);
@@ -261,16 +267,40 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     const CssProperties& p = css(it(i.item).element);
     // Only the preferred width of an auto-width item is read here, so a width-stable one
     // need not be sized at this width unless it is wider than the container.
-    std::optional<float> fits;
-    if (p.width.is_predefined()) fits = fitting_preferred_width(i.item, context, fmt);
-    const Widths sized = fits && !len_gt(*fits, cw) ? Widths{*fits, *fits}
-                                                    : size_box(i.item, context, fmt, 0, 0);
+    auto preferred = [&](const ContainingBlockContext& c, Widths& sized) {
+      std::optional<float> fits;
+      if (p.width.is_predefined()) fits = fitting_preferred_width(i.item, c, fmt);
+      sized = fits && !len_gt(*fits, cw) ? Widths{*fits, *fits} : size_box(i.item, c, fmt, 0, 0);
+      return fits;
+    };
+    // A height of the item's own is its children's base for what it asks for, though a
+    // definite flex basis sets its main size.
+    ContainingBlockContext own = context;
+    if (!p.height.is_predefined() && children_read_auto_height(i.item) &&
+        (!percentage_like(p.height) || !context.height.is(LengthKind::Auto)))
+      if (const std::optional<float> h = flex_item_definite_height(i, context)) {
+        own.height = {*h, LengthKind::Absolute};
+        own.size_mode |= kExactHeight;
+      }
+    Widths sized;
+    const std::optional<float> fits = preferred(own, sized);
     const float w = fits ? *fits : sized.preferred;
     const float offset = render_offset_width(i.item);
     // An auto width fits the content into the container: at most its preferred width, at
     // least its minimum.
     float outer = p.width.is_predefined() ? len_min(w, len_max(sized.minimum, cw))
                                           : margin_box_width(i.item);
+    // Content that reads the item's height fits it to the content laid out at its flexed
+    // height, when that is definite (what the item asks for reads its own height).
+    if (p.width.is_predefined() && !i.main_size_indefinite() &&
+        children_read_auto_height(i.item)) {
+      ContainingBlockContext flexed = context;
+      flexed.height = {i.main_size - render_offset_height(i.item), LengthKind::Absolute};
+      flexed.size_mode |= kExactHeight;
+      Widths at;
+      const std::optional<float> f = preferred(flexed, at);
+      outer = len_min(f ? *f : at.preferred, len_max(at.minimum, cw));
+    }
     // A table that is not stretched lays itself out to that width, though one without columns
     // drops the spacing it asks for.
     const bool table = it(i.item).kind == RenderItemKind::Table;

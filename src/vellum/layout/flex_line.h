@@ -69,6 +69,9 @@ struct FlexItem {
   // Whether a column item laid out at its flexed height gives its children's percentages no
   // base: either reading above says so.
   bool main_size_indefinite() const { return indefinite_main || !definite_main; }
+  // The definite height a row item's content is measured at (its stretched height, when its
+  // content reads it); none for others.
+  std::optional<float> measure_height;
   // How far a relative offset moved the item down after placement.
   float relative_dy = 0;
 };

@@ -499,6 +499,8 @@ class Layout {
                        FormattingContext* fmt, float main_pos);
   // A copy of a context whose width is w, keeping the difference to its content width.
   static ContainingBlockContext narrowed_context(const ContainingBlockContext& c, float w);
+  // Whether some child of the box resolves a length against the box's height.
+  bool children_read_auto_height(RenderItemId id);
   // The context measuring a line lays an item out in (its sized width, and height in a column).
   ContainingBlockContext flex_line_context(const FlexItem& item,
                                            const ContainingBlockContext& context);

@@ -91,7 +91,16 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
         p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
     const bool max_known = !(placed_later && percentage_like(p.max_height));
     const bool min_known = !(placed_later && percentage_like(p.min_height));
-    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+    // Percentage padding counts as 0 in the widths the box asks for.
+    const RenderItem& r = it(id);
+    auto percent_part = [](const CssLength& l, float used) {
+      return percentage_like(l) ? used : 0.0f;
+    };
+    const float ph = box_sizing_width(id),
+                pv = p.box_sizing == BoxSizing::BorderBox
+                         ? box_sizing_height(id) - percent_part(p.paddings.top, r.padding.top) -
+                               percent_part(p.paddings.bottom, r.padding.bottom)
+                         : box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
     if (!s.max_height.is(LengthKind::None) && max_known)
       asked_max_width = std::max(to_width(s.max_height.value), 0.0f);
@@ -360,14 +369,15 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     out.minimum = offsets + content_width;
   else out.minimum = offsets + r.pos.width;
   // Under an aspect ratio, the percentage width asks for the width a set height gives (under
-  // an auto min-width at least the content's minimum), as an auto width would.
+  // an auto min-width at least the content's minimum), as an auto width would; measuring the
+  // content alone, it asks for the content's.
   // Not a percentage of a container's height that is its own aspect ratio's from an auto
   // width, which its content's widths decide: such a percentage acts as auto here.
   const bool ratio_parent = has_parent && css(it(parent).element).aspect_ratio > 0 &&
                             css(it(parent).element).height.is_predefined() &&
                             css(it(parent).element).width.is_predefined();
   auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
-  if (percent_width) {
+  if (percent_width && !intrinsic) {
     // A height, min-height or max-height that resolves against the container's definite
     // height goes through the ratio as a length of its own does.
     std::optional<float> transferred;
