@@ -78,8 +78,9 @@ uint16_t table_fit_mode(const CssProperties& p, const RenderItem& b, uint8_t a) 
 // margins, padding and borders) from its height: a set one, or its area's height (a margin-box
 // height) when `fill` stretches it there; none when the height is auto. `area_height` is
 // negative while the rows are not sized: percentages of it are auto then. The ratio holds
-// between the boxes that box-sizing names.
-std::optional<float> ratio_width_from_height(const CssProperties& p, const RenderItem& r,
+// between the boxes that box-sizing names. (`Box` is the item or its outlines alone.)
+template <typename Box>
+std::optional<float> ratio_width_from_height(const CssProperties& p, const Box& r,
                                              float area_height, bool fill) {
   const bool bb = p.box_sizing == BoxSizing::BorderBox;
   const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
@@ -97,6 +98,24 @@ std::optional<float> ratio_width_from_height(const CssProperties& p, const Rende
   if (known(p.min_height)) h = std::max(h, content_height(p.min_height));
   const float w = clamp_px((std::max(h, 0.0f) + (bb ? pv : 0)) * p.aspect_ratio);
   return std::max(w - (bb ? ph : 0), 0.0f);
+}
+
+// The margins, padding and borders of `r` with those that percentages give at 0, as the
+// item's contributions to its tracks count them (percentages of its area, which the tracks
+// make).
+BoxGeometry fixed_outlines(const CssProperties& p, const RenderItem& r) {
+  auto fixed = [](const CssLength& l, float used) {
+    return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+               ? 0.0f
+               : used;
+  };
+  BoxGeometry o;
+  o.borders = r.borders;
+  o.margins = {fixed(p.margins.left, r.margins.left), fixed(p.margins.right, r.margins.right),
+               fixed(p.margins.top, r.margins.top), fixed(p.margins.bottom, r.margins.bottom)};
+  o.padding = {fixed(p.paddings.left, r.padding.left), fixed(p.paddings.right, r.padding.right),
+               fixed(p.paddings.top, r.padding.top), fixed(p.paddings.bottom, r.padding.bottom)};
+  return o;
 }
 
 // The horizontal padding of `r` that percentages give, which counts as 0 in the item's
@@ -1137,13 +1156,17 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
           bounded = true;
         }
       }
-      const std::optional<float> width = ratio_width_from_height(p, r, area, true);
+      // Percentages of the area's width in its margins and padding count as 0 here, as in the
+      // other contributions (the columns are what they resolve against).
+      const BoxGeometry o = r.percentage_outlines
+                                ? fixed_outlines(p, r)
+                                : BoxGeometry{{}, r.margins, r.padding, r.borders};
+      const std::optional<float> width = ratio_width_from_height(p, o, area, true);
       if (!width) continue;
       fixed_rows = fixed_rows && (bounded || fixed_rows_height(tracks, g, i.row, i.row_span) >= 0);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
-      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
-      const float outlines = r.margins.left + r.margins.right + ph -
-                             (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+      const float ph = o.padding.left + o.padding.right + o.borders.left + o.borders.right;
+      const float outlines = o.margins.left + o.margins.right + ph;
       // A scroll container's automatic minimum is none; another item's is its content's
       // minimum, which the width the ratio gives does not go below.
       const bool scrolls = scroll_container(p, r);

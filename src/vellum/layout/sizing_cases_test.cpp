@@ -825,6 +825,18 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #c{grid-row:1/3;aspect-ratio:2}",
        {{"g", {0, 1.5, 104.25, 139}}, {"a", {0, 1.5, 104.25, 69.5}}, {"h", {104.25, 0, 142, 100}},
         {"c", {104.25, 0, 142, 71}}}},
+      {"percentage margins and padding count as 0 in the width that an aspect ratio gives an "
+       "item from its rows, content-box and border-box alike",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>"
+       "<div id=k><div id=c></div></div>",
+       "#g{display:grid;height:40px;align-items:stretch} #a{margin:20% 0 8px;aspect-ratio:2}"
+       " #h{display:grid;grid-template-columns:repeat(4,auto)}"
+       " #b{box-sizing:border-box;padding:0 5%;aspect-ratio:16/9}"
+       " #k{display:grid;width:400px;grid-template-columns:repeat(2,auto)}"
+       " #c{padding:10%;aspect-ratio:2;grid-column:2}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 140, 700, 350}},
+        {"h", {0, 40, 500, 70.3125f}}, {"b", {0, 40, 218.75f, 123.0469f}},
+        {"k", {0, 110.3125f, 400, 120}}, {"c", {80, 110.3125f, 320, 192}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
