@@ -118,6 +118,16 @@ BoxGeometry fixed_outlines(const CssProperties& p, const RenderItem& r) {
   return o;
 }
 
+// Whether the widths a block box item of an auto width and height asks for are held to the
+// width a fixed max-height carries through its aspect ratio (a percentage height, of an area
+// unknown while the columns are sized, counts as auto).
+bool ratio_capped_widths(const CssProperties& p, const RenderItem& r) {
+  return p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0 &&
+         (p.height.is_predefined() || percentage_like(p.height)) &&
+         !p.max_height.is_predefined() && !percentage_like(p.max_height) &&
+         is_block_box_kind(r.kind);
+}
+
 // The horizontal padding of `r` that percentages give, which counts as 0 in the item's
 // contributions.
 float percentage_padding_width(const CssProperties& p, const RenderItem& r) {
@@ -658,6 +668,16 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
       outer_max = r.preferred;
       outer_min = is_replaced_element(e) && !p.width.is_predefined() ? 0 : r.minimum;
+      // A block's measure holds its widths to the width a fixed max-height of an auto height
+      // carries through its aspect ratio; the content's own widths are kept here: the
+      // contributions are held to the ratio below, while the content's minimum stays the
+      // automatic minimum of a width the ratio gives from the item's height or its rows'.
+      if (ratio_capped_widths(p, it(i.item))) {
+        c.size_mode = kContentSize | kIntrinsicContent;
+        const Widths own = size_box(i.item, c, fmt, 0, 0);
+        outer_max = own.preferred;
+        outer_min = own.minimum;
+      }
       // A table in a block item asks for less than its cells' own widths, which give way: the
       // item's least width is what it takes laid out at no width at all.
       if (!free && !it(i.item).width_stable && len_gt(outer_min, 0) && table_in_blocks(i.item)) {

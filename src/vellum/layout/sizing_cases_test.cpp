@@ -837,6 +837,19 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        {{"g", {0, 0, 500, 40}}, {"a", {0, 140, 700, 350}},
         {"h", {0, 40, 500, 70.3125f}}, {"b", {0, 40, 218.75f, 123.0469f}},
         {"k", {0, 110.3125f, 400, 120}}, {"c", {80, 110.3125f, 320, 192}}}},
+      {"an item with an aspect ratio that fills its rows keeps its content's minimum width past "
+       "what a max-height carries through the ratio, in its columns and under a set height; one "
+       "aligned otherwise gives its columns the ratio's width",
+       "<div id=g><div id=e></div><div id=a><div class=f></div><div class=f></div></div></div>"
+       "<div id=h><div id=d></div><div id=b><div class=f></div><div class=f></div></div></div>"
+       "<div id=k><div id=c><div id=x></div></div></div>",
+       "#g,#h{display:grid;grid-template-columns:repeat(4,auto)} #h{align-items:center}"
+       " #e,#d{grid-column:4} #a,#b{max-height:100px;aspect-ratio:3/2}"
+       " .f{float:left;width:160px;height:5px} #k{display:grid}"
+       " #c{height:50%;max-height:40px;aspect-ratio:1} #x{width:300px}",
+       {{"g", {0, 0, 500, 100}}, {"e", {415, 0, 85, 0}}, {"a", {0, 0, 150, 100}},
+        {"h", {0, 100, 500, 100}}, {"d", {412.5f, 100, 87.5f, 0}}, {"b", {0, 100, 150, 100}},
+        {"k", {0, 200, 500, 40}}, {"c", {0, 200, 300, 20}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
