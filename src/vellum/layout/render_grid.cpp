@@ -1220,11 +1220,21 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
     if (moved) {
+      // The rows are sized again in the grid's height that the first rows gave (held to its
+      // limits), which is definite now.
+      const bool auto_height = !g.has_definite_height;
       height = grid_height();
+      float held = std::max(height, g.min_height);
+      if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
       g.rows_sized = false;
       grid_render_items(id, g, working, fmt);
       g.used_height = -1;
+      if (auto_height) {
+        g.has_definite_height = true;
+        g.definite_height = held;
+      }
       grid_size_rows(id, g);
+      g.has_definite_height = !auto_height;
       g.rows_sized = true;
     }
   }

@@ -850,6 +850,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        {{"g", {0, 0, 500, 100}}, {"e", {415, 0, 85, 0}}, {"a", {0, 0, 150, 100}},
         {"h", {0, 100, 500, 100}}, {"d", {412.5f, 100, 87.5f, 0}}, {"b", {0, 100, 150, 100}},
         {"k", {0, 200, 500, 40}}, {"c", {0, 200, 300, 20}}}},
+      {"the rows sized again for the columns an aspect ratio widened share the grid's height "
+       "that the first rows gave: a row whose item has no minimum height gives way",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid} #a{min-height:0;grid-column:span 2} #c{height:50px} #b{aspect-ratio:2}",
+       {{"g", {0, 0, 500, 175}}, {"a", {0, 0, 500, 0}}, {"c", {0, 0, 500, 50}},
+        {"b", {0, 0, 375, 187.5f}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
