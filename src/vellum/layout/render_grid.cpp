@@ -1213,12 +1213,18 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   };
   float height = -1;
   if (ratio_contributions()) {
-    std::vector<float> lines = g.column_lines;
-    for (GridTrack& t : g.columns) t.max_content = t.min_content = 0;
+    std::vector<float> lines = g.column_lines, sizes;
+    sizes.reserve(g.columns.size());
+    for (GridTrack& t : g.columns) {
+      sizes.push_back(t.base);
+      t.max_content = t.min_content = 0;
+    }
     const Widths again = grid_size_columns(id, g);
     if (fixed_rows) widths = again;
+    // (Distributed space may keep a line where its column grew.)
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
+    for (size_t n = 0; n < sizes.size() && !moved; ++n) moved = !len_eq(sizes[n], g.columns[n].base);
     if (moved) {
       // The rows are sized again in the grid's height that the first rows gave (held to its
       // limits), which is definite now.

@@ -856,6 +856,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid} #a{min-height:0;grid-column:span 2} #c{height:50px} #b{aspect-ratio:2}",
        {{"g", {0, 0, 500, 175}}, {"a", {0, 0, 500, 0}}, {"c", {0, 0, 500, 50}},
         {"b", {0, 0, 375, 187.5f}}}},
+      {"a column that the width an aspect ratio gives from the rows widens lays its items out "
+       "again though distributed space keeps its lines",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:auto 47px;justify-content:space-between}"
+       " #a{width:50%;min-height:50%;margin:20px 0;aspect-ratio:2}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 20, 20, 20}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
