@@ -118,6 +118,21 @@ BoxGeometry fixed_outlines(const CssProperties& p, const RenderItem& r) {
   return o;
 }
 
+// A content width `w` held to the fixed max-width and min-width of an item whose margins,
+// padding and borders `o` holds (percentages of the area count as none while the columns are
+// sized).
+float fixed_width_limits(const CssProperties& p, const BoxGeometry& o, float w) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float ph = o.padding.left + o.padding.right + o.borders.left + o.borders.right;
+  auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+  auto content = [&](const CssLength& l) {
+    return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
+  };
+  if (fixed(p.max_width)) w = std::min(w, content(p.max_width));
+  if (fixed(p.min_width)) w = std::max(w, content(p.min_width));
+  return w;
+}
+
 // Whether the widths a block box item of an auto width and height asks for are held to the
 // width a fixed max-height carries through its aspect ratio (a percentage height, of an area
 // unknown while the columns are sized, counts as auto).
@@ -141,7 +156,8 @@ float percentage_padding_width(const CssProperties& p, const RenderItem& r) {
 
 // A width `w` of an item with an aspect ratio and an auto height, held to the widths its
 // min-height and max-height give through the ratio (percentages only once the rows are sized).
-float ratio_held_width(const CssProperties& p, const RenderItem& r, float w, float area_height) {
+template <typename Box>
+float ratio_held_width(const CssProperties& p, const Box& r, float w, float area_height) {
   const bool bb = p.box_sizing == BoxSizing::BorderBox;
   const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
   const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
@@ -1163,8 +1179,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
           percentage_like(p.height) ||
           (!p.height.is_predefined() &&
            (percentage_like(p.max_height) || percentage_like(p.min_height)));
+      // Percentage limits of an auto height that does not fill the rows hold the content's
+      // widths through the ratio.
+      const bool held_limits = !fills && p.height.is_predefined() &&
+                               (percentage_like(p.max_height) || percentage_like(p.min_height));
       if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
-          !(fills || percentage_height))
+          !(fills || percentage_height || held_limits))
         continue;
       // While the columns are sized the rows are open; flexible rows alone, in a grid of a
       // definite height, share that height out by their factors whatever the columns are.
@@ -1181,10 +1201,25 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       const BoxGeometry o = r.percentage_outlines
                                 ? fixed_outlines(p, r)
                                 : BoxGeometry{{}, r.margins, r.padding, r.borders};
+      if (held_limits) {
+        if (area < 0) continue;
+        auto limited = [&](float content) {
+          content = ratio_held_width(p, o, content, area);
+          return fixed_width_limits(p, o, content);
+        };
+        const float outlines = o.margins.left + o.margins.right + o.padding.left +
+                               o.padding.right + o.borders.left + o.borders.right;
+        fixed_rows = fixed_rows && fixed_rows_height(tracks, g, i.row, i.row_span) >= 0;
+        i.max_content_width = limited(i.content_max) + outlines;
+        i.min_content_width = limited(i.content_min) + outlines;
+        if (i.min_width_auto)
+          i.minimum_contribution = scroll_container(p, r) ? outlines : i.min_content_width;
+        any = true;
+        continue;
+      }
       const std::optional<float> width = ratio_width_from_height(p, o, area, true);
       if (!width) continue;
       fixed_rows = fixed_rows && (bounded || fixed_rows_height(tracks, g, i.row, i.row_span) >= 0);
-      const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float ph = o.padding.left + o.padding.right + o.borders.left + o.borders.right;
       const float outlines = o.margins.left + o.margins.right + ph;
       // A scroll container's automatic minimum is none; another item's is its content's
@@ -1197,11 +1232,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
         const std::optional<float> set = ratio_width_from_height(p, r, -1, false);
         content = std::max(content, set && len_eq(*set, i.content_min) ? 0.0f : i.content_min);
       }
-      auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
-      if (fixed(p.max_width))
-        content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
-      if (fixed(p.min_width))
-        content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
+      content = fixed_width_limits(p, o, content);
       // The minimum contribution is the content's only for an automatic minimum: a set
       // min-width keeps its own (taken with the contributions), and a scroll container's
       // columns need not hold the width at all.

@@ -862,6 +862,13 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;grid-template-columns:auto 47px;justify-content:space-between}"
        " #a{width:50%;min-height:50%;margin:20px 0;aspect-ratio:2}",
        {{"g", {0, 0, 500, 40}}, {"a", {0, 20, 20, 20}}}},
+      {"a percentage max-height of an auto height that does not fill the rows holds the "
+       "content's width through the aspect ratio when the columns are sized again",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto 30px;justify-content:start;"
+       "align-items:center} #a{max-height:50%;aspect-ratio:1} #c{width:100px} #b{height:10px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 25, 50, 50}}, {"c", {0, 25, 100, 0}},
+        {"b", {50, 45, 30, 10}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
