@@ -1144,7 +1144,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   Widths widths = grid_size_columns(id, g);
   // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
+  // Where an aspect ratio may turn the rows into widths, the columns take the rows an auto
+  // height gives before its percentage and flexible rows are sized again in that height.
+  g.defer_height_rows = g.ratio_items;
+  g.height_rows_deferred = false;
   grid_size_rows(id, g);
+  g.defer_height_rows = false;
   g.rows_sized = true;
   // An item whose aspect ratio turns the height of its rows into its width (an auto or
   // percentage width, and an auto height stretched or normally aligned in the rows or a
@@ -1263,6 +1268,13 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       height = grid_height();
       float held = std::max(height, g.min_height);
       if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
+      // (Rows left as auto rows are sized in that height now, a percentage gap too.)
+      if (g.height_rows_deferred) {
+        height = held;
+        const CssLength& gap = css(it(id).element).row_gap;
+        if (percentage_like(gap)) g.row_gap = layout_unit(resolve_length(gap, held));
+      }
+      g.height_rows_deferred = false;
       g.rows_sized = false;
       grid_render_items(id, g, working, fmt);
       g.used_height = -1;
@@ -1274,6 +1286,10 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       g.has_definite_height = !auto_height;
       g.rows_sized = true;
     }
+  }
+  if (g.height_rows_deferred) {
+    g.used_height = -1;
+    grid_size_rows(id, g);
   }
   grid_position_items(id, g, context, fmt);
   // 10. The height is the last row line (of the first rows); store the record.

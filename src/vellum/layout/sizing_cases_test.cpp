@@ -869,6 +869,12 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "align-items:center} #a{max-height:50%;aspect-ratio:1} #c{width:100px} #b{height:10px}",
        {{"g", {0, 0, 500, 100}}, {"a", {0, 25, 50, 50}}, {"c", {0, 25, 100, 0}},
         {"b", {50, 45, 30, 10}}}},
+      {"the columns take the width an aspect ratio gives from the rows of an auto height "
+       "before its percentage rows are sized in that height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:auto auto;grid-template-rows:minmax(10px,100px) 40%}"
+       " #a{aspect-ratio:2;grid-column:2}",
+       {{"g", {0, 0, 500, 100}}, {"a", {150, 0, 350, 175}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
