@@ -33,6 +33,9 @@ struct LineBoxItem {
   float x = 0, y = 0, width = 0, height = 0;  // Start, Continue and End only
   RenderItemId box;
   float min_width = 0;  // the rendered minimum width of an Element item
+  // An atomic inline's min-content width, which the line's minimum takes (its natural width
+  // is `min_width`); negative for other items.
+  float least_width = -1;
   LineItemKind kind = LineItemKind::Element;
   bool min_width_set = false;  // carries its own minimum and natural width (text pieces)
   // An Element item whose box is a forced break that does not clear: nothing joins its line
