@@ -587,7 +587,13 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
   const bool percentage_gap = !g.has_definite_height && percentage_like(p.row_gap);
   bool flexible_rows = false;
   for (const GridTrack& t : rows) flexible_rows = flexible_rows || t.max_kind == K::Flex;
-  if (!g.has_definite_height && (percentage_rows || percentage_gap || flexible_rows)) {
+  // (Where asked, they are left as the auto rows, which the caller takes before sizing the
+  // rows again.)
+  const bool resize =
+      !g.has_definite_height && (percentage_rows || percentage_gap || flexible_rows);
+  if (resize && g.defer_height_rows) {
+    g.height_rows_deferred = true;
+  } else if (resize) {
     float height = g.row_lines.back();
     if (len_gt(g.min_height, height)) height = g.min_height;
     if (g.max_height >= 0 && len_gt(height, g.max_height))

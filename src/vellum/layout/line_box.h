@@ -33,8 +33,8 @@ struct LineBoxItem {
   float x = 0, y = 0, width = 0, height = 0;  // Start, Continue and End only
   RenderItemId box;
   float min_width = 0;  // the rendered minimum width of an Element item
-  // An atomic inline's own minimum, where it is below min_width (a flex or grid container of
-  // an auto width); -1 otherwise.
+  // An atomic inline's min-content width, which the line's minimum takes (its natural width
+  // is `min_width`); negative for other items.
   float atomic_minimum = -1;
   LineItemKind kind = LineItemKind::Element;
   bool min_width_set = false;  // carries its own minimum and natural width (text pieces)

@@ -2764,5 +2764,28 @@ TEST(ReducedPages, RatioLimitsInContributionsUnderARatioContainer) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An atomic inline gives the line's min-content width its own min-content width (its
+// max-content width is what the line's natural width takes).
+TEST(ReducedPages, AtomicInlineGivesItsMinContentWidth) {
+  const Case cases[] = {
+      {"an inline-block of two floats asks for the wider float",
+       "<div id=w style='width:min-content;height:20px'><div style='display:inline-block'>"
+       "<div style='float:left;width:150px;height:5px'></div>"
+       "<div style='float:left;width:150px;height:5px'></div></div></div>",
+       "w", {0, 0, 150, 20}},
+      {"an inline grid asks for its tracks' bases, its flexible tracks without their share",
+       "<div id=w style='width:min-content;height:20px'><div style='display:inline-grid;"
+       "grid-template-columns:1fr 0.5fr 98px auto'><div style='width:102px'></div></div></div>",
+       "w", {0, 0, 200, 20}},
+      {"so does it in a grid item whose aspect ratio gives a narrower width",
+       "<div style='display:grid;grid-template-columns:75px minmax(12px,1fr)'><div id=w "
+       "style='height:127px;aspect-ratio:1/2'><div style='display:inline-grid;"
+       "grid-template-columns:1fr 0.5fr 98px auto'><div style='width:102px'></div></div></div>"
+       "</div>",
+       "w", {0, 0, 200, 127}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

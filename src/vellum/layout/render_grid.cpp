@@ -78,8 +78,9 @@ uint16_t table_fit_mode(const CssProperties& p, const RenderItem& b, uint8_t a) 
 // margins, padding and borders) from its height: a set one, or its area's height (a margin-box
 // height) when `fill` stretches it there; none when the height is auto. `area_height` is
 // negative while the rows are not sized: percentages of it are auto then. The ratio holds
-// between the boxes that box-sizing names.
-std::optional<float> ratio_width_from_height(const CssProperties& p, const RenderItem& r,
+// between the boxes that box-sizing names. (`Box` is the item or its outlines alone.)
+template <typename Box>
+std::optional<float> ratio_width_from_height(const CssProperties& p, const Box& r,
                                              float area_height, bool fill) {
   const bool bb = p.box_sizing == BoxSizing::BorderBox;
   const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
@@ -99,6 +100,49 @@ std::optional<float> ratio_width_from_height(const CssProperties& p, const Rende
   return std::max(w - (bb ? ph : 0), 0.0f);
 }
 
+// The margins, padding and borders of `r` with those that percentages give at 0, as the
+// item's contributions to its tracks count them (percentages of its area, which the tracks
+// make).
+BoxGeometry fixed_outlines(const CssProperties& p, const RenderItem& r) {
+  auto fixed = [](const CssLength& l, float used) {
+    return !l.is_predefined() && (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc)
+               ? 0.0f
+               : used;
+  };
+  BoxGeometry o;
+  o.borders = r.borders;
+  o.margins = {fixed(p.margins.left, r.margins.left), fixed(p.margins.right, r.margins.right),
+               fixed(p.margins.top, r.margins.top), fixed(p.margins.bottom, r.margins.bottom)};
+  o.padding = {fixed(p.paddings.left, r.padding.left), fixed(p.paddings.right, r.padding.right),
+               fixed(p.paddings.top, r.padding.top), fixed(p.paddings.bottom, r.padding.bottom)};
+  return o;
+}
+
+// A content width `w` held to the fixed max-width and min-width of an item whose margins,
+// padding and borders `o` holds (percentages of the area count as none while the columns are
+// sized).
+float fixed_width_limits(const CssProperties& p, const BoxGeometry& o, float w) {
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float ph = o.padding.left + o.padding.right + o.borders.left + o.borders.right;
+  auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
+  auto content = [&](const CssLength& l) {
+    return std::max(resolve_length(l, 0) - (bb ? ph : 0), 0.0f);
+  };
+  if (fixed(p.max_width)) w = std::min(w, content(p.max_width));
+  if (fixed(p.min_width)) w = std::max(w, content(p.min_width));
+  return w;
+}
+
+// Whether the widths a block box item of an auto width and height asks for are held to the
+// width a fixed max-height carries through its aspect ratio (a percentage height, of an area
+// unknown while the columns are sized, counts as auto).
+bool ratio_capped_widths(const CssProperties& p, const RenderItem& r) {
+  return p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0 &&
+         (p.height.is_predefined() || percentage_like(p.height)) &&
+         !p.max_height.is_predefined() && !percentage_like(p.max_height) &&
+         is_block_box_kind(r.kind);
+}
+
 // The horizontal padding of `r` that percentages give, which counts as 0 in the item's
 // contributions.
 float percentage_padding_width(const CssProperties& p, const RenderItem& r) {
@@ -112,7 +156,8 @@ float percentage_padding_width(const CssProperties& p, const RenderItem& r) {
 
 // A width `w` of an item with an aspect ratio and an auto height, held to the widths its
 // min-height and max-height give through the ratio (percentages only once the rows are sized).
-float ratio_held_width(const CssProperties& p, const RenderItem& r, float w, float area_height) {
+template <typename Box>
+float ratio_held_width(const CssProperties& p, const Box& r, float w, float area_height) {
   const bool bb = p.box_sizing == BoxSizing::BorderBox;
   const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
   const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
@@ -639,6 +684,16 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
       outer_max = r.preferred;
       outer_min = is_replaced_element(e) && !p.width.is_predefined() ? 0 : r.minimum;
+      // A block's measure holds its widths to the width a fixed max-height of an auto height
+      // carries through its aspect ratio; the content's own widths are kept here: the
+      // contributions are held to the ratio below, while the content's minimum stays the
+      // automatic minimum of a width the ratio gives from the item's height or its rows'.
+      if (ratio_capped_widths(p, it(i.item))) {
+        c.size_mode = kContentSize | kIntrinsicContent;
+        const Widths own = size_box(i.item, c, fmt, 0, 0);
+        outer_max = own.preferred;
+        outer_min = own.minimum;
+      }
       // A table in a block item asks for less than its cells' own widths, which give way: the
       // item's least width is what it takes laid out at no width at all.
       if (!free && !it(i.item).width_stable && len_gt(outer_min, 0) && table_in_blocks(i.item)) {
@@ -1105,7 +1160,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   Widths widths = grid_size_columns(id, g);
   // 7-9. Render the items in their columns, size the rows and position the items.
   grid_render_items(id, g, working, fmt);
+  // Where an aspect ratio may turn the rows into widths, the columns take the rows an auto
+  // height gives before its percentage and flexible rows are sized again in that height.
+  g.defer_height_rows = g.ratio_items;
+  g.height_rows_deferred = false;
   grid_size_rows(id, g);
+  g.defer_height_rows = false;
   g.rows_sized = true;
   // An item whose aspect ratio turns the height of its rows into its width (an auto or
   // percentage width, and an auto height stretched or normally aligned in the rows or a
@@ -1140,8 +1200,12 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
           percentage_like(p.height) ||
           (!p.height.is_predefined() &&
            (percentage_like(p.max_height) || percentage_like(p.min_height)));
+      // Percentage limits of an auto height that does not fill the rows hold the content's
+      // widths through the ratio.
+      const bool held_limits = !fills && p.height.is_predefined() &&
+                               (percentage_like(p.max_height) || percentage_like(p.min_height));
       if (!(p.aspect_ratio > 0) || !(auto_width || percentage_like(p.width)) ||
-          !(fills || percentage_height))
+          !(fills || percentage_height || held_limits))
         continue;
       // While the columns are sized the rows are open; flexible rows alone, in a grid of a
       // definite height, share that height out by their factors whatever the columns are.
@@ -1153,13 +1217,32 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
           bounded = true;
         }
       }
-      const std::optional<float> width = ratio_width_from_height(p, r, area, true);
+      // Percentages of the area's width in its margins and padding count as 0 here, as in the
+      // other contributions (the columns are what they resolve against).
+      const BoxGeometry o = r.percentage_outlines
+                                ? fixed_outlines(p, r)
+                                : BoxGeometry{{}, r.margins, r.padding, r.borders};
+      if (held_limits) {
+        if (area < 0) continue;
+        auto limited = [&](float content) {
+          content = ratio_held_width(p, o, content, area);
+          return fixed_width_limits(p, o, content);
+        };
+        const float outlines = o.margins.left + o.margins.right + o.padding.left +
+                               o.padding.right + o.borders.left + o.borders.right;
+        fixed_rows = fixed_rows && fixed_rows_height(tracks, g, i.row, i.row_span) >= 0;
+        i.max_content_width = limited(i.content_max) + outlines;
+        i.min_content_width = limited(i.content_min) + outlines;
+        if (i.min_width_auto)
+          i.minimum_contribution = scroll_container(p, r) ? outlines : i.min_content_width;
+        any = true;
+        continue;
+      }
+      const std::optional<float> width = ratio_width_from_height(p, o, area, true);
       if (!width) continue;
       fixed_rows = fixed_rows && (bounded || fixed_rows_height(tracks, g, i.row, i.row_span) >= 0);
-      const bool bb = p.box_sizing == BoxSizing::BorderBox;
-      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
-      const float outlines = r.margins.left + r.margins.right + ph -
-                             (r.percentage_outlines ? percentage_outlines_width(i.item) : 0.0f);
+      const float ph = o.padding.left + o.padding.right + o.borders.left + o.borders.right;
+      const float outlines = o.margins.left + o.margins.right + ph;
       // A scroll container's automatic minimum is none; another item's is its content's
       // minimum, which the width the ratio gives does not go below.
       const bool scrolls = scroll_container(p, r);
@@ -1170,11 +1253,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
         const std::optional<float> set = ratio_width_from_height(p, r, -1, false);
         content = std::max(content, set && len_eq(*set, i.content_min) ? 0.0f : i.content_min);
       }
-      auto fixed = [](const CssLength& l) { return !l.is_predefined() && !percentage_like(l); };
-      if (fixed(p.max_width))
-        content = std::min(content, std::max(resolve_length(p.max_width, 0) - (bb ? ph : 0), 0.0f));
-      if (fixed(p.min_width))
-        content = std::max(content, std::max(resolve_length(p.min_width, 0) - (bb ? ph : 0), 0.0f));
+      content = fixed_width_limits(p, o, content);
       // The minimum contribution is the content's only for an automatic minimum: a set
       // min-width keeps its own (taken with the contributions), and a scroll container's
       // columns need not hold the width at all.
@@ -1186,20 +1265,47 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   };
   float height = -1;
   if (ratio_contributions()) {
-    std::vector<float> lines = g.column_lines;
-    for (GridTrack& t : g.columns) t.max_content = t.min_content = 0;
+    std::vector<float> lines = g.column_lines, sizes;
+    sizes.reserve(g.columns.size());
+    for (GridTrack& t : g.columns) {
+      sizes.push_back(t.base);
+      t.max_content = t.min_content = 0;
+    }
     const Widths again = grid_size_columns(id, g);
     if (fixed_rows) widths = again;
+    // (Distributed space may keep a line where its column grew.)
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
+    for (size_t n = 0; n < sizes.size() && !moved; ++n) moved = !len_eq(sizes[n], g.columns[n].base);
     if (moved) {
+      // The rows are sized again in the grid's height that the first rows gave (held to its
+      // limits), which is definite now.
+      const bool auto_height = !g.has_definite_height;
       height = grid_height();
+      float held = std::max(height, g.min_height);
+      if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
+      // (Rows left as auto rows are sized in that height now, a percentage gap too.)
+      if (g.height_rows_deferred) {
+        height = held;
+        const CssLength& gap = css(it(id).element).row_gap;
+        if (percentage_like(gap)) g.row_gap = layout_unit(resolve_length(gap, held));
+      }
+      g.height_rows_deferred = false;
       g.rows_sized = false;
       grid_render_items(id, g, working, fmt);
       g.used_height = -1;
+      if (auto_height) {
+        g.has_definite_height = true;
+        g.definite_height = held;
+      }
       grid_size_rows(id, g);
+      g.has_definite_height = !auto_height;
       g.rows_sized = true;
     }
+  }
+  if (g.height_rows_deferred) {
+    g.used_height = -1;
+    grid_size_rows(id, g);
   }
   grid_position_items(id, g, context, fmt);
   // 10. The height is the last row line (of the first rows); store the record.

@@ -82,6 +82,8 @@ struct GridRecord {
   // The definite height is a minimum that taller rows pass (an aspect ratio's height).
   bool rows_exceed_height = false;
   bool rows_sized = false;  // the row lines hold this render's rows
+  // Asked: rows that depend on an auto height are left as its auto rows; answered: some were.
+  bool defer_height_rows = false, height_rows_deferred = false;
   bool ratio_items = false;  // some item has an aspect ratio
   int32_t column_count = 0;
   int32_t explicit_row_count = 0;

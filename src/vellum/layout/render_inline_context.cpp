@@ -620,14 +620,14 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       // Percentages of the width count as 0 in the widths the content asks for (they resolve
       // against the width that those widths give). Laid out at no width at all, the box asks
       // for the width an auto width shrank to (a flex or grid container's minimum is below its
-      // preferred width), unless its limits are percentages of that no width.
+      // preferred width), unless its limits are percentages of that no width. Its line's
+      // minimum takes its own min-content width.
       const bool shrank = p.width.is_predefined() && !len_gt(context.content_width.value, 0) &&
                           !percentage_like(p.min_width) && !percentage_like(p.max_width);
       const float asked = shrank ? len_min(w.preferred, margin_box_width(item.box)) : w.preferred;
-      item.min_width = asked - percentage_outlines_width(item.box);
-      if (p.width.is_predefined() && !percentage_like(p.min_width) &&
-          !percentage_like(p.max_width) && len_lt(w.minimum, asked))
-        item.atomic_minimum = w.minimum - percentage_outlines_width(item.box);
+      const float percentages = percentage_outlines_width(item.box);
+      item.min_width = asked - percentages;
+      item.atomic_minimum = std::max(len_min(w.minimum, asked) - percentages, 0.0f);
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {

@@ -836,6 +836,56 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{grid-column:2/span 2;width:200px}",
        {{"g", {0, 0, 236, 10}}, {"a", {0, 0, 115, 10}}, {"h", {236, 0, 221, 10}},
         {"b", {257, 10, 200, 0}}}},
+      {"percentage margins and padding count as 0 in the width that an aspect ratio gives an "
+       "item from its rows, content-box and border-box alike",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>"
+       "<div id=k><div id=c></div></div>",
+       "#g{display:grid;height:40px;align-items:stretch} #a{margin:20% 0 8px;aspect-ratio:2}"
+       " #h{display:grid;grid-template-columns:repeat(4,auto)}"
+       " #b{box-sizing:border-box;padding:0 5%;aspect-ratio:16/9}"
+       " #k{display:grid;width:400px;grid-template-columns:repeat(2,auto)}"
+       " #c{padding:10%;aspect-ratio:2;grid-column:2}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 140, 700, 350}},
+        {"h", {0, 40, 500, 70.3125f}}, {"b", {0, 40, 218.75f, 123.0469f}},
+        {"k", {0, 110.3125f, 400, 120}}, {"c", {80, 110.3125f, 320, 192}}}},
+      {"an item with an aspect ratio that fills its rows keeps its content's minimum width past "
+       "what a max-height carries through the ratio, in its columns and under a set height; one "
+       "aligned otherwise gives its columns the ratio's width",
+       "<div id=g><div id=e></div><div id=a><div class=f></div><div class=f></div></div></div>"
+       "<div id=h><div id=d></div><div id=b><div class=f></div><div class=f></div></div></div>"
+       "<div id=k><div id=c><div id=x></div></div></div>",
+       "#g,#h{display:grid;grid-template-columns:repeat(4,auto)} #h{align-items:center}"
+       " #e,#d{grid-column:4} #a,#b{max-height:100px;aspect-ratio:3/2}"
+       " .f{float:left;width:160px;height:5px} #k{display:grid}"
+       " #c{height:50%;max-height:40px;aspect-ratio:1} #x{width:300px}",
+       {{"g", {0, 0, 500, 100}}, {"e", {415, 0, 85, 0}}, {"a", {0, 0, 150, 100}},
+        {"h", {0, 100, 500, 100}}, {"d", {412.5f, 100, 87.5f, 0}}, {"b", {0, 100, 150, 100}},
+        {"k", {0, 200, 500, 40}}, {"c", {0, 200, 300, 20}}}},
+      {"the rows sized again for the columns an aspect ratio widened share the grid's height "
+       "that the first rows gave: a row whose item has no minimum height gives way",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid} #a{min-height:0;grid-column:span 2} #c{height:50px} #b{aspect-ratio:2}",
+       {{"g", {0, 0, 500, 175}}, {"a", {0, 0, 500, 0}}, {"c", {0, 0, 500, 50}},
+        {"b", {0, 0, 375, 187.5f}}}},
+      {"a column that the width an aspect ratio gives from the rows widens lays its items out "
+       "again though distributed space keeps its lines",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:auto 47px;justify-content:space-between}"
+       " #a{width:50%;min-height:50%;margin:20px 0;aspect-ratio:2}",
+       {{"g", {0, 0, 500, 40}}, {"a", {0, 20, 20, 20}}}},
+      {"a percentage max-height of an auto height that does not fill the rows holds the "
+       "content's width through the aspect ratio when the columns are sized again",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:auto 30px;justify-content:start;"
+       "align-items:center} #a{max-height:50%;aspect-ratio:1} #c{width:100px} #b{height:10px}",
+       {{"g", {0, 0, 500, 100}}, {"a", {0, 25, 50, 50}}, {"c", {0, 25, 100, 0}},
+        {"b", {50, 45, 30, 10}}}},
+      {"the columns take the width an aspect ratio gives from the rows of an auto height "
+       "before its percentage rows are sized in that height",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-columns:auto auto;grid-template-rows:minmax(10px,100px) 40%}"
+       " #a{aspect-ratio:2;grid-column:2}",
+       {{"g", {0, 0, 500, 100}}, {"a", {150, 0, 350, 175}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
