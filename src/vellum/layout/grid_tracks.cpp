@@ -224,7 +224,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
   const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
   const TrackSizes sized =
-      resolve_intrinsic_track_sizes(sized_functions, contributions, gap, TrackConstraint::None);
+      resolve_intrinsic_track_sizes(sized_functions, contributions, gap);
   for (size_t k = 0; k < cols.size(); ++k) {
     cols[k].base = sized.base[k];
     cols[k].limit = sized.limit[k];
@@ -325,27 +325,17 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 10. The container's widths, as if its width were indefinite: percentages of it count as
   // auto (a percentage gap as 0). Under a min-content constraint the tracks keep their bases;
   // under a max-content one they grow to their limits and flexible tracks take the flex
-  // fraction of the items' max-content contributions.
+  // fraction of the items' max-content contributions. One sizing gives both, and the sizing
+  // above serves where nothing in it read the width (no percentage track or gap).
   const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
   const float intrinsic_gap = counted_gaps ? gap : 0;
-  // A sizing serves another where the constraint changes nothing, and the sizing above serves
-  // both where nothing in it read the width either (no percentage track or gap).
   const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
   const bool same_sizing = counted_gaps && same_contributions && functions == sized_functions;
-  const bool min_reads =
-      track_constraint_matters(intrinsic_contributions, TrackConstraint::MinContent);
-  const bool max_reads =
-      track_constraint_matters(intrinsic_contributions, TrackConstraint::MaxContent);
-  std::optional<TrackSizes> own_narrow, own_wide;
-  if (!same_sizing || min_reads)
-    own_narrow = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
-                                               TrackConstraint::MinContent);
-  const TrackSizes& narrow = own_narrow ? *own_narrow : sized;
-  if (min_reads || max_reads)
-    own_wide = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
-                                             TrackConstraint::MaxContent);
-  const TrackSizes& wide = own_wide ? *own_wide : narrow;
-  for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];
+  std::optional<TrackSizes> own;
+  if (!same_sizing)
+    own = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap);
+  const TrackSizes& intrinsic = own ? *own : sized;
+  for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = intrinsic.limit[k];
   const float fraction = indefinite_flex_fraction(
       cols, g.items, intrinsic_gap, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
@@ -356,7 +346,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     if (t.collapsed) continue;
     preferred += t.max_kind == K::Flex ? std::max(t.intrinsic_base, fraction * t.fr)
                                        : t.intrinsic_base;
-    minimum += narrow.base[k];
+    minimum += intrinsic.base[k];
   }
   if (open > 1) {
     preferred += intrinsic_gap * static_cast<float>(open - 1);
@@ -420,7 +410,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       contributions.push_back({i.row, i.row_span, minimum, i.rendered_height, i.rendered_height});
     }
     const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(rows, h, true),
-                                                       contributions, gap, TrackConstraint::None);
+                                                       contributions, gap);
     for (size_t k = 0; k < rows.size(); ++k) {
       rows[k].base = s.base[k];
       rows[k].limit = s.limit[k];

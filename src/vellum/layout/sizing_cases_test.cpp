@@ -829,5 +829,24 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
   for (const SizingCase& c : cases) expect_boxes(c);
 }
 
+
+// Grid tracks and containers, recorded as above.
+TEST(BrowserSizing, GridTrackPages) {
+  const SizingCase cases[] = {
+      {"a grid sized under a max-content constraint gives an auto minimum its items' minimum "
+       "contributions, not their max-content ones: a spanning item's max-content goes to the "
+       "growth limits, which a fixed maximum has already",
+       "<div id=g><div id=a><div id=x></div><div id=y></div></div></div>"
+       "<div id=h><div id=b><div id=z></div><div id=w></div></div></div>",
+       "#g,#h{display:inline-grid;vertical-align:top} "
+       "#g{grid-template-columns:minmax(auto,155px) auto} #a{grid-column:1/3} "
+       "#h{grid-template-columns:minmax(50px,155px) auto auto} #b{grid-column:1/4} "
+       "#a,#b{display:flex;flex-wrap:wrap} #x,#z{width:100px;height:5px} "
+       "#y,#w{width:98px;height:5px}",
+       {{"g", {0, 0, 205, 5}}, {"a", {0, 0, 205, 5}}, {"h", {205, 0, 205, 5}},
+        {"b", {205, 0, 205, 5}}}},
+  };
+  for (const SizingCase& c : cases) expect_boxes(c);
+}
 }  // namespace
 }  // namespace vellum::layout
