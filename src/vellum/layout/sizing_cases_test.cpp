@@ -845,6 +845,23 @@ TEST(BrowserSizing, GridTrackPages) {
        "#y,#w{width:98px;height:5px}",
        {{"g", {0, 0, 205, 5}}, {"a", {0, 0, 205, 5}}, {"h", {205, 0, 205, 5}},
         {"b", {205, 0, 205, 5}}}},
+      {"an item not stretched across an area wider than the grid fits a table of its own to "
+       "the area, not to the grid's width, which the table's cells give way to",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;width:100px;grid-template-columns:150px} #a{justify-self:start} "
+       "#c{display:table-cell;width:122px;height:5px}",
+       {{"g", {0, 0, 100, 5}}, {"a", {0, 0, 122, 5}}, {"c", {0, 0, 122, 5}}}},
+      {"and so in a column a wider item sizes",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;width:135px} #a{border:3px solid;justify-self:start} "
+       "#c{display:table-cell;width:122px;padding:6px} #b{width:203px}",
+       {{"g", {0, 0, 135, 18}}, {"a", {0, 0, 140, 18}}, {"c", {3, 3, 134, 12}},
+        {"b", {0, 18, 203, 0}}}},
+      {"whose percentage padding is of the area's width",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;width:100px;grid-template-columns:200px} #a{justify-self:start;"
+       "padding:0 10%;border:3px solid} #c{display:table-cell;width:122px;height:5px}",
+       {{"g", {0, 0, 100, 11}}, {"a", {0, 0, 168, 11}}, {"c", {23, 3, 122, 5}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
