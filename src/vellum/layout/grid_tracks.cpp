@@ -164,10 +164,15 @@ float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items
   for (const auto& i : items) {
     const auto [first, count, contribution] = span(i);
     if (count == 1) {
-      // One track: its share is the contribution per fr (a base above it is counted above).
+      // One track: its share is the contribution per fr, unless that share of it is below its
+      // base, which then counts as inflexible and leaves the rest of the contribution as the
+      // share (its base per fr is counted above).
       const GridTrack& t = tracks[static_cast<size_t>(first)];
-      if (!t.collapsed && t.max_kind == K::Flex)
-        fraction = std::max(fraction, contribution / (t.fr > 1 ? t.fr : 1));
+      if (t.collapsed || t.max_kind != K::Flex) continue;
+      const float b = base_of(t, intrinsic);
+      float share = contribution / (t.fr > 1 ? t.fr : 1);
+      if (len_gt(b, t.fr * share)) share = contribution - b;
+      fraction = std::max(fraction, share);
       continue;
     }
     const size_t end = static_cast<size_t>(first) + static_cast<size_t>(count);

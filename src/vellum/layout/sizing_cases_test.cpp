@@ -862,6 +862,18 @@ TEST(BrowserSizing, GridTrackPages) {
        "#g{display:grid;width:100px;grid-template-columns:200px} #a{justify-self:start;"
        "padding:0 10%;border:3px solid} #c{display:table-cell;width:122px;height:5px}",
        {{"g", {0, 0, 100, 11}}, {"a", {0, 0, 168, 11}}, {"c", {23, 3, 122, 5}}}},
+      {"in an indefinite height, an item of one flexible row whose share of the flex fraction "
+       "would be less than the row's base makes the row inflexible: the fraction it asks for "
+       "is what is left of it past the base",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-rows:minmax(42px,0.5fr) 114px 3fr} "
+       "#a{height:65px;margin:-23px 0 11px}",
+       {{"g", {0, 0, 500, 282}}, {"a", {0, -23, 500, 65}}}},
+      {"and so a column of an inline-grid",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:inline-grid;vertical-align:top;grid-template-columns:minmax(40px,0.5fr) 2fr} "
+       "#a{width:50px;height:5px} #b{height:5px}",
+       {{"g", {0, 0, 120, 5}}, {"a", {0, 0, 50, 5}}, {"b", {40, 0, 80, 5}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
