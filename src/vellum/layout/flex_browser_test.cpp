@@ -2069,5 +2069,29 @@ TEST(FlexBrowserBoxes, RatioRowItemsOfAPercentageWidthMeasureTheirContentAlone) 
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, AnItemThatCannotShrinkAsksForItsBaseOnlyWhenTheBaseIsDefinite) {
+  const BoxCase cases[] = {
+      {"a base its content gives leaves the content's minimum",
+       "<div id=o><div id=c><div id=a><div id=x></div><div id=y></div></div></div></div>",
+       "#o{width:50px} #c{display:inline-flex;vertical-align:top} "
+       "#a{flex-shrink:0;display:flex;flex-wrap:wrap} #x,#y{width:30px;height:5px}",
+       "c",
+       {0, 0, 50, 5}},
+      {"so a fixed layout of a percentage width asks for no more than its container gives",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:inline-flex;vertical-align:top} "
+       "#t{display:table;width:20%;table-layout:fixed;flex-shrink:0}",
+       "t",
+       {0, 0, 100, 0}},
+      {"a set flex-basis is the minimum",
+       "<div id=o><div id=c><div id=a></div></div></div>",
+       "#o{width:50px} #c{display:inline-flex;vertical-align:top} "
+       "#a{flex-basis:80px;flex-shrink:0}",
+       "c",
+       {0, 0, 80, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout

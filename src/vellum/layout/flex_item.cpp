@@ -239,9 +239,14 @@ float Layout::flex_item_row_contribution(FlexItem& item, const ContainingBlockCo
   if (len_lt(c, least)) c = least;
   // 4. An item that cannot grow asks for no more than its flex base size, one that cannot
   // shrink for no less; either way the limits hold it. The minimum of an item of a wrapping
-  // container, which can have a line of its own, is its content's however it shrinks.
+  // container, which can have a line of its own, is its content's however it shrinks; so is
+  // the minimum of an item whose base its content gives (no definite flex-basis or width).
+  const bool base_definite =
+      basis_sized ? !percentage_like(p.flex_basis)
+                  : sized && p.flex_basis.is_predefined() &&
+                        p.flex_basis.predef() == static_cast<int32_t>(FlexBasis::Auto);
   auto held = [&](float v, bool minimum) {
-    const bool by_base = item.single_line || !minimum;
+    const bool by_base = (item.single_line && base_definite) || !minimum;
     if (!minimum && item.grow == 0 && len_gt(v, base)) v = base;
     if (by_base && item.shrink == 0 && len_lt(v, base)) v = base;
     if (most && len_gt(v, *most)) v = *most;

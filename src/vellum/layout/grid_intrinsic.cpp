@@ -35,8 +35,7 @@ bool of_limits(Phase p) { return p == Phase::MinContentLimit || p == Phase::MaxC
 
 class Sizer {
  public:
-  Sizer(const std::vector<TrackFunctions>& tracks, float gap, TrackConstraint constraint)
-      : tracks_(tracks), gap_(gap), constraint_(constraint) {
+  Sizer(const std::vector<TrackFunctions>& tracks, float gap) : tracks_(tracks), gap_(gap) {
     const size_t n = tracks.size();
     sizes_.base.assign(n, 0);
     sizes_.limit.assign(n, kInfinite);
@@ -124,8 +123,6 @@ class Sizer {
       case Phase::Minimum: return i.minimum;
       case Phase::MinContentBase:
       case Phase::MinContentLimit: return i.min_content;
-      case Phase::MaxContentBase:
-        return i.limited_max_content >= 0 ? i.limited_max_content : i.max_content;
       default: return i.max_content;
     }
   }
@@ -136,11 +133,7 @@ class Sizer {
     switch (p) {
       case Phase::Minimum: return intrinsic_min(t);
       case Phase::MinContentBase: return t.min_kind == K::MinContent || t.min_kind == K::MaxContent;
-      case Phase::MaxContentBase:
-        // (A flexible track's auto minimum takes only the minimum contributions.) The only
-        // test of the constraint: track_constraint_matters follows it.
-        return t.min_kind == K::MaxContent ||
-               (t.min_kind == K::Auto && constraint_ == TrackConstraint::MaxContent && !flex_only);
+      case Phase::MaxContentBase: return t.min_kind == K::MaxContent;
       case Phase::MinContentLimit: return intrinsic_max(t);
       case Phase::MaxContentLimit: return max_content_max(t);
     }
@@ -241,7 +234,6 @@ class Sizer {
 
   const std::vector<TrackFunctions>& tracks_;
   float gap_;
-  TrackConstraint constraint_;
   TrackSizes sizes_;
   std::vector<bool> growable_, touched_;
   std::vector<float> planned_, increase_;
@@ -251,9 +243,8 @@ class Sizer {
 }  // namespace
 
 TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& tracks,
-                                         const std::vector<TrackContribution>& items, float gap,
-                                         TrackConstraint constraint) {
-  intrinsic_sizing::Sizer sizer(tracks, gap, constraint);
+                                         const std::vector<TrackContribution>& items, float gap) {
+  intrinsic_sizing::Sizer sizer(tracks, gap);
   sizer.single_span(items);
   // Items spanning several tracks and no flexible one, by span size; then the items crossing
   // a flexible track.
@@ -292,16 +283,6 @@ TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& trac
     else sizer.spanning(crossing, true);
   }
   return sizer.finish();
-}
-
-bool track_constraint_matters(const std::vector<TrackContribution>& items,
-                              TrackConstraint constraint) {
-  // Only a max-content constraint is read, and only while items spanning several tracks are
-  // distributed.
-  if (constraint != TrackConstraint::MaxContent) return false;
-  for (const TrackContribution& i : items)
-    if (i.span > 1) return true;
-  return false;
 }
 
 }  // namespace vellum::layout

@@ -24,28 +24,17 @@ struct TrackFunctions {
 struct TrackContribution {
   int32_t first = 0, span = 1;
   float minimum = 0, min_content = 0, max_content = 0;
-  // The max-content contribution that an auto minimum takes under a max-content constraint,
-  // where it is less: held to the area of tracks that all have a fixed maximum; -1 otherwise.
-  float limited_max_content = -1;
 };
-
-enum class TrackConstraint : uint8_t { None, MinContent, MaxContent };
 
 struct TrackSizes {
   std::vector<float> base, limit;  // every limit finite and at least its base
 };
 
 // The intrinsic sizes of the tracks, with `gap` between adjacent tracks. An auto minimum takes
-// the items' minimum contributions under any constraint, as browsers size it; under a
-// max-content constraint the auto minimum of a track that is not flexible takes the items'
-// limited max-content contributions too.
+// the items' minimum contributions whatever the grid is sized under, as browsers size it: a
+// max-content constraint gives an auto minimum no max-content contributions (the limits take
+// those), so one sizing serves the grid's min-content and max-content widths.
 TrackSizes resolve_intrinsic_track_sizes(const std::vector<TrackFunctions>& tracks,
-                                         const std::vector<TrackContribution>& items, float gap,
-                                         TrackConstraint constraint);
-
-// Whether resolve_intrinsic_track_sizes can give these items other sizes under `constraint`
-// than under none (when it cannot, one sizing serves both).
-bool track_constraint_matters(const std::vector<TrackContribution>& items,
-                              TrackConstraint constraint);
+                                         const std::vector<TrackContribution>& items, float gap);
 
 }  // namespace vellum::layout

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -10,13 +10,6 @@ namespace vellum::layout {
 namespace {
 
 using K = TrackBreadthKind;
-
-bool same_track_sizes(const TrackSizes& a, const TrackSizes& b) {
-  auto same = [](const std::vector<float>& x, const std::vector<float>& y) {
-    return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
-  };
-  return same(a.base, b.base) && same(a.limit, b.limit);
-}
 
 // Seeded grids of every kind of sizing function (a fixed minimum, auto, min-content and
 // max-content; a fixed, flexible or content-sized maximum), some tracks collapsed, and items
@@ -55,30 +48,27 @@ IntrinsicCase random_intrinsic_case(std::mt19937& rng, bool spanning) {
   return c;
 }
 
-// Where track_constraint_matters says a constraint changes nothing, the sizes under it are
-// those under none to the bit: grid columns size their intrinsic widths from one sizing then.
-TEST(GridIntrinsicSizes, ConstraintsThatChangeNothingGiveTheSizesOfNone) {
+// Whatever the functions and contributions, every growth limit comes out finite and at least
+// its base, a base is never negative, and a collapsed track takes no room.
+TEST(GridIntrinsicSizes, LimitsAreFiniteAndAtLeastTheirBases) {
   std::mt19937 rng(138);
-  int unchanged = 0, changed = 0;
+  int spanned = 0;
   for (int round = 0; round < 4000; ++round) {
     const IntrinsicCase c = random_intrinsic_case(rng, round % 2 == 0);
     const float gap = static_cast<float>(round % 3) * 2;
-    const TrackSizes none =
-        resolve_intrinsic_track_sizes(c.tracks, c.items, gap, TrackConstraint::None);
-    for (TrackConstraint constraint : {TrackConstraint::MinContent, TrackConstraint::MaxContent}) {
-      const TrackSizes under = resolve_intrinsic_track_sizes(c.tracks, c.items, gap, constraint);
-      if (track_constraint_matters(c.items, constraint)) {
-        changed += same_track_sizes(under, none) ? 0 : 1;
-        continue;
+    const TrackSizes s = resolve_intrinsic_track_sizes(c.tracks, c.items, gap);
+    ASSERT_EQ(s.base.size(), c.tracks.size());
+    ASSERT_EQ(s.limit.size(), c.tracks.size());
+    for (size_t k = 0; k < c.tracks.size(); ++k) {
+      ASSERT_TRUE(std::isfinite(s.limit[k]) && s.limit[k] >= s.base[k] && s.base[k] >= 0)
+          << "round " << round << ", track " << k << ": " << s.base[k] << " " << s.limit[k];
+      if (c.tracks[k].collapsed) {
+        ASSERT_EQ(s.limit[k], 0.0f) << "round " << round;
       }
-      ++unchanged;
-      ASSERT_TRUE(same_track_sizes(under, none))
-          << "round " << round << ", constraint " << static_cast<int>(constraint);
     }
+    for (const TrackContribution& i : c.items) spanned += i.span > 1 ? 1 : 0;
   }
-  // Both sides of the test are taken: sizings it lets share and ones that differ.
-  EXPECT_GT(unchanged, 1000);
-  EXPECT_GT(changed, 100);
+  EXPECT_GT(spanned, 1000);
 }
 
 }  // namespace

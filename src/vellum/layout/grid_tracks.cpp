@@ -164,10 +164,15 @@ float indefinite_flex_fraction(const std::vector<GridTrack>& tracks, const Items
   for (const auto& i : items) {
     const auto [first, count, contribution] = span(i);
     if (count == 1) {
-      // One track: its share is the contribution per fr (a base above it is counted above).
+      // One track: its share is the contribution per fr, unless that share of it is below its
+      // base, which then counts as inflexible and leaves the rest of the contribution as the
+      // share (its base per fr is counted above).
       const GridTrack& t = tracks[static_cast<size_t>(first)];
-      if (!t.collapsed && t.max_kind == K::Flex)
-        fraction = std::max(fraction, contribution / (t.fr > 1 ? t.fr : 1));
+      if (t.collapsed || t.max_kind != K::Flex) continue;
+      const float b = base_of(t, intrinsic);
+      float share = contribution / (t.fr > 1 ? t.fr : 1);
+      if (len_gt(b, t.fr * share)) share = contribution - b;
+      fraction = std::max(fraction, share);
       continue;
     }
     const size_t end = static_cast<size_t>(first) + static_cast<size_t>(count);
@@ -221,26 +226,10 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // held one of them.
   const bool same_contributions = intrinsic_contributions.empty();
   if (same_contributions) intrinsic_contributions = contributions;
-  // Under a max-content constraint an item spanning only columns of fixed maxima (none of
-  // them a percentage, which counts as auto there) asks their auto minimums for no more than
-  // their area, and no less than its minimum contribution.
-  if (any_fixed_maximum(cols)) {
-    const float open_gap = percentage_like(css(it(id).element).column_gap) ? 0 : gap;
-    for (TrackContribution& c : intrinsic_contributions) {
-      if (c.span < 2) continue;
-      bool max_content_min = false;
-      for (int32_t k = c.first; k < c.first + c.span; ++k)
-        max_content_min = max_content_min || cols[static_cast<size_t>(k)].min_kind == K::MaxContent;
-      if (max_content_min) continue;
-      const float limited =
-          held_minimum(cols, c.first, c.span, open_gap, w, c.max_content, 0, false);
-      if (len_lt(limited, c.max_content)) c.limited_max_content = len_max(limited, c.minimum);
-    }
-  }
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
   const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
   const TrackSizes sized =
-      resolve_intrinsic_track_sizes(sized_functions, contributions, gap, TrackConstraint::None);
+      resolve_intrinsic_track_sizes(sized_functions, contributions, gap);
   for (size_t k = 0; k < cols.size(); ++k) {
     cols[k].base = sized.base[k];
     cols[k].limit = sized.limit[k];
@@ -341,27 +330,17 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // 10. The container's widths, as if its width were indefinite: percentages of it count as
   // auto (a percentage gap as 0). Under a min-content constraint the tracks keep their bases;
   // under a max-content one they grow to their limits and flexible tracks take the flex
-  // fraction of the items' max-content contributions.
+  // fraction of the items' max-content contributions. One sizing gives both, and the sizing
+  // above serves where nothing in it read the width (no percentage track or gap).
   const bool counted_gaps = !percentage_like(css(it(id).element).column_gap);
   const float intrinsic_gap = counted_gaps ? gap : 0;
-  // A sizing serves another where the constraint changes nothing, and the sizing above serves
-  // both where nothing in it read the width either (no percentage track or gap).
   const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
   const bool same_sizing = counted_gaps && same_contributions && functions == sized_functions;
-  const bool min_reads =
-      track_constraint_matters(intrinsic_contributions, TrackConstraint::MinContent);
-  const bool max_reads =
-      track_constraint_matters(intrinsic_contributions, TrackConstraint::MaxContent);
-  std::optional<TrackSizes> own_narrow, own_wide;
-  if (!same_sizing || min_reads)
-    own_narrow = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
-                                               TrackConstraint::MinContent);
-  const TrackSizes& narrow = own_narrow ? *own_narrow : sized;
-  if (min_reads || max_reads)
-    own_wide = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
-                                             TrackConstraint::MaxContent);
-  const TrackSizes& wide = own_wide ? *own_wide : narrow;
-  for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];
+  std::optional<TrackSizes> own;
+  if (!same_sizing)
+    own = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap);
+  const TrackSizes& intrinsic = own ? *own : sized;
+  for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = intrinsic.limit[k];
   const float fraction = indefinite_flex_fraction(
       cols, g.items, intrinsic_gap, true, [](const GridItem& i) {
         return std::tuple<int32_t, int32_t, float>{i.column, i.column_span, i.max_content_width};
@@ -372,7 +351,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
     if (t.collapsed) continue;
     preferred += t.max_kind == K::Flex ? std::max(t.intrinsic_base, fraction * t.fr)
                                        : t.intrinsic_base;
-    minimum += narrow.base[k];
+    minimum += intrinsic.base[k];
   }
   if (open > 1) {
     preferred += intrinsic_gap * static_cast<float>(open - 1);
@@ -436,7 +415,7 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
       contributions.push_back({i.row, i.row_span, minimum, i.rendered_height, i.rendered_height});
     }
     const TrackSizes s = resolve_intrinsic_track_sizes(track_functions(rows, h, true),
-                                                       contributions, gap, TrackConstraint::None);
+                                                       contributions, gap);
     for (size_t k = 0; k < rows.size(); ++k) {
       rows[k].base = s.base[k];
       rows[k].limit = s.limit[k];

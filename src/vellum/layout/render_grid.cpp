@@ -696,7 +696,17 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
       }
       // A table in a block item asks for less than its cells' own widths, which give way: the
       // item's least width is what it takes laid out at no width at all.
-      if (!free && !it(i.item).width_stable && len_gt(outer_min, 0) && table_in_blocks(i.item)) {
+      // Such a table laid out at the grid's width is also no wider than that: an item that
+      // fills it takes its max-content width where nothing cuts it.
+      const bool fills = !(outer_max < c.width.value);
+      const bool holds_table = !free && !it(i.item).width_stable &&
+                               (fills || len_gt(outer_min, 0)) && table_in_blocks(i.item);
+      if (holds_table && fills) {
+        ContainingBlockContext open = narrowed_context(c, kOpenWidth);
+        open.outline_base = c.outline_width();
+        outer_max = measure(i.item, open, fmt, 0, 0, false, nullptr).preferred;
+      }
+      if (holds_table && len_gt(outer_min, 0)) {
         const RenderItem& b = it(i.item);
         ContainingBlockContext n = narrowed_context(
             c, b.margins.left + b.margins.right + b.padding.left + b.padding.right +

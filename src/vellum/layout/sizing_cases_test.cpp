@@ -890,5 +890,53 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
   for (const SizingCase& c : cases) expect_boxes(c);
 }
 
+
+// Grid tracks and containers, recorded as above.
+TEST(BrowserSizing, GridTrackPages) {
+  const SizingCase cases[] = {
+      {"a grid sized under a max-content constraint gives an auto minimum its items' minimum "
+       "contributions, not their max-content ones: a spanning item's max-content goes to the "
+       "growth limits, which a fixed maximum has already",
+       "<div id=g><div id=a><div id=x></div><div id=y></div></div></div>"
+       "<div id=h><div id=b><div id=z></div><div id=w></div></div></div>",
+       "#g,#h{display:inline-grid;vertical-align:top} "
+       "#g{grid-template-columns:minmax(auto,155px) auto} #a{grid-column:1/3} "
+       "#h{grid-template-columns:minmax(50px,155px) auto auto} #b{grid-column:1/4} "
+       "#a,#b{display:flex;flex-wrap:wrap} #x,#z{width:100px;height:5px} "
+       "#y,#w{width:98px;height:5px}",
+       {{"g", {0, 0, 205, 5}}, {"a", {0, 0, 205, 5}}, {"h", {205, 0, 205, 5}},
+        {"b", {205, 0, 205, 5}}}},
+      {"an item not stretched across an area wider than the grid fits a table of its own to "
+       "the area, not to the grid's width, which the table's cells give way to",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;width:100px;grid-template-columns:150px} #a{justify-self:start} "
+       "#c{display:table-cell;width:122px;height:5px}",
+       {{"g", {0, 0, 100, 5}}, {"a", {0, 0, 122, 5}}, {"c", {0, 0, 122, 5}}}},
+      {"and so in a column a wider item sizes",
+       "<div id=g><div id=a><div id=c></div></div><div id=b></div></div>",
+       "#g{display:grid;width:135px} #a{border:3px solid;justify-self:start} "
+       "#c{display:table-cell;width:122px;padding:6px} #b{width:203px}",
+       {{"g", {0, 0, 135, 18}}, {"a", {0, 0, 140, 18}}, {"c", {3, 3, 134, 12}},
+        {"b", {0, 18, 203, 0}}}},
+      {"whose percentage padding is of the area's width",
+       "<div id=g><div id=a><div id=c></div></div></div>",
+       "#g{display:grid;width:100px;grid-template-columns:200px} #a{justify-self:start;"
+       "padding:0 10%;border:3px solid} #c{display:table-cell;width:122px;height:5px}",
+       {{"g", {0, 0, 100, 11}}, {"a", {0, 0, 168, 11}}, {"c", {23, 3, 122, 5}}}},
+      {"in an indefinite height, an item of one flexible row whose share of the flex fraction "
+       "would be less than the row's base makes the row inflexible: the fraction it asks for "
+       "is what is left of it past the base",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;grid-template-rows:minmax(42px,0.5fr) 114px 3fr} "
+       "#a{height:65px;margin:-23px 0 11px}",
+       {{"g", {0, 0, 500, 282}}, {"a", {0, -23, 500, 65}}}},
+      {"and so a column of an inline-grid",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g{display:inline-grid;vertical-align:top;grid-template-columns:minmax(40px,0.5fr) 2fr} "
+       "#a{width:50px;height:5px} #b{height:5px}",
+       {{"g", {0, 0, 120, 5}}, {"a", {0, 0, 50, 5}}, {"b", {40, 0, 80, 5}}}},
+  };
+  for (const SizingCase& c : cases) expect_boxes(c);
+}
 }  // namespace
 }  // namespace vellum::layout
