@@ -1737,6 +1737,28 @@ TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
        "<div id=a style='display:table'><div style='display:table-row'><div></div></div>"
        "<div style='display:table-cell;width:349px;max-width:15px'></div></div>",
        "a", {0, 0, 15, 0}},
+      {"a cell without a set width adds its padding to none of the column's",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;padding:12px'></div></div><div style='display:table-cell;"
+       "width:313px'></div></div>",
+       "a", {0, 0, 313, 24}},
+      {"a cell without a set width adds its borders to none of the column's",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:259px'></div></div><div style='display:table-cell;"
+       "border:3px solid'></div></div>",
+       "a", {0, 0, 259, 6}},
+      {"each cell's set width counts with its own padding",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:100px;padding:5px'></div></div><div "
+       "style='display:table-row'><div style='display:table-cell;width:90px;padding:20px'>"
+       "</div></div></div>",
+       "a", {0, 0, 130, 50}},
+      {"fixed columns share a table's width by their cells' own widths and minimums",
+       "<div style='display:table;width:300px'><div style='display:table-row'><div id=a "
+       "style='display:table-cell;width:100px'></div><div style='display:table-cell;width:50px'>"
+       "</div></div><div style='display:table-row'><div style='display:table-cell;padding:12px'>"
+       "</div><div style='display:table-cell;padding:30px'></div></div></div>",
+       "a", {0, 0, 187.5f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -1111,7 +1111,16 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         const CssProperties& bp = css(it(box).element);
         float w = width_value(*cw, self.width.value);
         if (!g.columns[c].width_of_column_element) {
-          if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+          // Each cell asks for its own set width with its own padding and borders; a cell
+          // without one asks for its content's minimum alone (the column's width is another
+          // cell's).
+          const CssLength& own = bp.specified_width;
+          w = 0;
+          if (!own.is_predefined() && own.units() != CssUnits::Percentage) {
+            reads.width = reads.width || own.units() == CssUnits::Calc;
+            w = width_value(own, self.width.value);
+            if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+          }
         } else if (!bp.specified_width.is_predefined() &&
                    bp.specified_width.units() != CssUnits::Percentage && cell.colspan < 2) {
           // A wider cell widens the column element's width.
