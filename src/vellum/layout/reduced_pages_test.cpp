@@ -341,6 +341,36 @@ TEST(ReducedPages, TablePercentagesAndAspectRatio) {
        "<div id=a style='display:table;position:absolute;aspect-ratio:1.5;border-spacing:2px'>"
        "</div>",
        "a", {0, 0, 4, 2.656f}},
+      {"a max-height across the ratio holds an auto width",
+       "<div id=a style='display:table;max-height:199px;aspect-ratio:4/3'><div "
+       "style='display:table-cell;width:343px'></div></div>",
+       "a", {0, 0, 265.328f, 198.984f}},
+      {"and a border-box one with its padding",
+       "<div id=a style='display:table;box-sizing:border-box;max-height:100px;padding:10px;"
+       "aspect-ratio:2/1'><div style='display:table-cell;width:343px'></div></div>",
+       "a", {0, 0, 200, 90}},
+      {"the columns' minimum still wins over it",
+       "<div id=a style='display:table;max-height:100px;aspect-ratio:1/1'><div "
+       "style='display:table-cell'><div style='width:300px'></div></div></div>",
+       "a", {0, 0, 300, 100}},
+      {"a min-height across the ratio is a least width",
+       "<div id=a style='display:table;min-height:50px;aspect-ratio:2/1'><div "
+       "style='display:table-cell;width:43px'></div></div>",
+       "a", {0, 0, 100, 50}},
+      {"in a table without cells too",
+       "<div id=a style='display:table;min-height:41px;aspect-ratio:2/1'></div>", "a",
+       {0, 0, 82, 41}},
+      {"held to the maximum width",
+       "<div id=a style='display:table;min-height:41px;max-width:50px;aspect-ratio:2/1'></div>",
+       "a", {0, 0, 50, 41}},
+      {"past a smaller min-width, as a flex item",
+       "<div style='display:inline-flex;width:188px'><div id=a style='display:table;"
+       "min-width:173px;min-height:107px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 190.219f, 107}},
+      {"a set width keeps a min-height from crossing",
+       "<div id=a style='display:table;width:20px;min-height:50px;aspect-ratio:2/1'><div "
+       "style='display:table-cell;width:43px'></div></div>",
+       "a", {0, 0, 20, 50}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

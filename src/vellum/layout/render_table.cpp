@@ -577,10 +577,27 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       const float w = clamp_px(self.height.value * p.aspect_ratio);
       self.width = {w, LengthKind::Absolute};
       self.content_width = {std::max(w - bw, 0.0f), LengthKind::Absolute};
-    } else if (p.min_width.is_predefined()) {
-      const float w = std::max(clamp_px(box_sizing_height(id) * p.aspect_ratio) - bw, 0.0f);
-      if (len_gt(w, 0) && (self.min_width.is(LengthKind::None) || len_gt(w, self.min_width.value)))
-        self.min_width = {w, LengthKind::Absolute};
+    } else {
+      // The height limits cross the ratio as width limits: a minimum height gives a least
+      // width (held to the maximum width), a maximum height a greatest width (at least the
+      // minimum width); the columns' minimum widths still win over them.
+      const float bh = box_sizing_height(id);
+      auto across = [&](float height) {
+        return std::max(clamp_px((height + bh) * p.aspect_ratio) - bw, 0.0f);
+      };
+      float least = p.min_width.is_predefined() ? across(0) : 0;
+      if (!self.min_height.is(LengthKind::None))
+        least = std::max(least, across(finite_or_zero(self.min_height.value)));
+      if (!self.max_width.is(LengthKind::None)) least = std::min(least, self.max_width.value);
+      if (len_gt(least, 0) &&
+          (self.min_width.is(LengthKind::None) || len_gt(least, self.min_width.value)))
+        self.min_width = {least, LengthKind::Absolute};
+      if (!self.max_height.is(LengthKind::None)) {
+        float most = across(finite_or_zero(self.max_height.value));
+        if (!self.min_width.is(LengthKind::None)) most = std::max(most, self.min_width.value);
+        if (self.max_width.is(LengthKind::None) || len_lt(most, self.max_width.value))
+          self.max_width = {most, LengthKind::Absolute};
+      }
     }
   }
   // Measuring its content alone, the table's own height, its limits and the ratio's height
