@@ -694,6 +694,19 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div style='display:table;height:43px'><div id=a style='width:282px;height:65%;"
        "aspect-ratio:1/2;overflow:hidden'></div></div>",
        "a", {0, 0, 282, 564}},
+      {"a cell's widths take its height held to its max-height through a ratio",
+       "<div style='display:table'><div id=a style='display:table-cell;height:193px;"
+       "max-height:144px'><div style='min-height:71%;aspect-ratio:2/1'></div></div></div>",
+       "a", {0, 0, 204.469f, 193}},
+      {"and to a border-box max-height with its padding",
+       "<div style='display:table'><div id=a style='display:table-cell;box-sizing:border-box;"
+       "padding:10px;height:100px;max-height:60px'><div style='height:50%;aspect-ratio:2/1'>"
+       "</div></div></div>",
+       "a", {0, 0, 60, 100}},
+      {"or raised to its min-height",
+       "<div style='display:table'><div id=a style='display:table-cell;height:50px;"
+       "min-height:100px'><div style='min-height:50%;aspect-ratio:2/1'></div></div></div>",
+       "a", {0, 0, 100, 50}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

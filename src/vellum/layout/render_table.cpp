@@ -1005,7 +1005,14 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     if (!it(box).auto_height_unread && !cp.height.is_predefined() &&
         cp.height.units() != CssUnits::Percentage &&
         cp.height.units() != CssUnits::Calc) {
-      const float v = length_value(cp.height);
+      // Held to the cell's own length limits.
+      float v = length_value(cp.height);
+      auto length = [](const CssLength& l) {
+        return !l.is_predefined() && l.units() != CssUnits::Percentage &&
+               l.units() != CssUnits::Calc;
+      };
+      if (length(cp.max_height)) v = std::min(v, length_value(cp.max_height));
+      if (length(cp.min_height)) v = std::max(v, length_value(cp.min_height));
       if (std::isfinite(v) && len_gt(v, 0)) {
         const RenderItem& b = it(box);
         const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
