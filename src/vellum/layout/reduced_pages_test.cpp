@@ -2574,6 +2574,14 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
        "width:30%'><div style='display:table;width:75%;table-layout:fixed'></div></div><div "
        "style='display:table-cell'><div style='width:40px'></div></div></div></div>",
        "a", {0, 0, 235.188f, 0}},
+      {"a smaller percentage max-width holds a first-row cell's percentage",
+       "<div style='width:784px'><div style='display:table;width:85%;table-layout:fixed'><div "
+       "id=a style='display:table-cell;width:20%;max-width:5%'></div><div></div></div></div>",
+       "a", {0, 0, 33.313f, 0}},
+      {"its padding added to the share",
+       "<div style='display:table;width:500px;table-layout:fixed'><div id=a "
+       "style='display:table-cell;width:20%;max-width:5%;padding:10px'></div><div></div></div>",
+       "a", {0, 0, 45, 20}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -1046,8 +1046,13 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       calc_outlines(*cell.cell_box, has_percentage_padding(*cell.cell_box) ? 0 : self.width.value);
       const float offsets =
           cp.box_sizing == BoxSizing::ContentBox ? offset_width(*cell.cell_box) : 0;
-      // A percentage column keeps the cell's padding and borders, added to its share.
+      // A percentage column keeps the cell's padding and borders, added to its share; a
+      // smaller percentage max-width of the cell's holds the percentage.
       if (cp.specified_width.units() == CssUnits::Percentage) {
+        const CssLength& mw = cp.max_width;
+        if (!mw.is_predefined() && mw.units() == CssUnits::Percentage &&
+            mw.val() < cp.specified_width.val())
+          g.columns[c].css_width = mw;
         g.columns[c].max_width = offsets;
         continue;
       }
