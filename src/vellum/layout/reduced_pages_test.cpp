@@ -1753,6 +1753,16 @@ TEST(ReducedPages, TableCellContent) {
        "<div style='display:table-cell;height:10px'></div></div><div style='display:table-row'>"
        "<div id=a style='display:table-cell'><div style='height:30px'></div></div></div></div>",
        "a", {0, 10, 0, 90}},
+      {"a wrapping flex row asks a cell of a set width for its widest item",
+       "<div id=a style='display:table-cell;width:100px'><div style='display:flex;"
+       "flex-wrap:wrap'><div style='width:78px'></div><div style='width:145px'></div></div>"
+       "</div>",
+       "a", {0, 0, 145, 0}},
+      {"and a table of a max-width, its items on lines of their own",
+       "<div style='display:table;max-width:219px'><div style='display:flex;flex-wrap:wrap'>"
+       "<div style='display:inline-grid;grid-template-columns:78px'></div><div id=a "
+       "style='width:145px'></div></div></div>",
+       "a", {0, 0, 145, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
