@@ -2638,6 +2638,15 @@ TEST(ReducedPages, GridInACellAsksForItsMinimum) {
        "style='display:grid;width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'>"
        "</div></div></div><div style='display:table-cell'></div></div>",
        "a", {0, 0, 243, 0}},
+      {"an auto-width block between the cell and the grid passes the minimum on",
+       "<div id=a style='display:table-cell;width:372px'><div><div style='display:grid;"
+       "padding:0 18px 0 0;grid-template-columns:minmax(31px,3fr) minmax(100px,2fr) 122px'>"
+       "</div></div></div>",
+       "a", {0, 0, 372, 0}},
+      {"so that a table's max-width holds it",
+       "<div id=a style='display:table;max-width:249px'><div><div style='display:grid;"
+       "grid-template-columns:minmax(auto,136px) minmax(43px,128px)'></div></div></div>",
+       "a", {0, 0, 249, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -1196,10 +1196,21 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // percentage width, which counts as auto in the cell's widths.
   const CssLength& own = css(it(id).element).width;
   RenderItemId parent{};
-  if (((own.is_predefined() && own.predef() == 0) || percentage_like(own)) &&
-      !(context.size_mode & kContentSize) &&
-      len_lt(available, widths.preferred) && live_parent(id, parent) &&
-      css(it(parent).element).display == StyleDisplay::TableCell)
+  // Blocks between the cell and an auto-width grid pass its widths on as they are (one of a
+  // percentage width in such a block asks for its max-content width).
+  const bool auto_width = own.is_predefined() && own.predef() == 0;
+  auto in_cell = [&] {
+    for (RenderItemId at = id; live_parent(at, parent); at = parent) {
+      const StyleDisplay d = css(it(parent).element).display;
+      if (d == StyleDisplay::TableCell) return true;
+      if (!auto_width || d != StyleDisplay::Block ||
+          it(parent).kind != RenderItemKind::BlockContext)
+        return false;
+    }
+    return false;
+  };
+  if ((auto_width || percentage_like(own)) && !(context.size_mode & kContentSize) &&
+      len_lt(available, widths.preferred) && in_cell())
     return {len_max(available, widths.minimum), widths.minimum};
   return widths;
 }
