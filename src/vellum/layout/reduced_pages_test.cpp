@@ -2647,6 +2647,23 @@ TEST(ReducedPages, GridInACellAsksForItsMinimum) {
        "<div id=a style='display:table;max-width:249px'><div><div style='display:grid;"
        "grid-template-columns:minmax(auto,136px) minmax(43px,128px)'></div></div></div>",
        "a", {0, 0, 249, 0}},
+      {"a percentage width asks an auto table for the grid's max-content width",
+       "<div style='display:table'><div id=a style='display:table-cell'><div style='display:grid;"
+       "width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'></div></div><div "
+       "style='display:table-cell'><div style='width:100px'></div></div></div>",
+       "a", {0, 0, 243, 0}},
+      {"its flexible tracks at the flex fraction of their bases",
+       "<div id=a style='display:table-cell'><div style='display:grid;width:11%;"
+       "grid-template-columns:2fr minmax(98px,3fr) minmax(91px,3fr) 0.5fr'></div></div>",
+       "a", {0, 0, 277.656f, 0}},
+      {"up to the width of the cell's container",
+       "<div style='width:200px'><div id=a style='display:table-cell'><div style='display:grid;"
+       "width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'></div></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"and all of it in a float",
+       "<div style='float:left'><div id=a style='display:table-cell'><div style='display:grid;"
+       "width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'></div></div></div>",
+       "a", {0, 0, 243, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

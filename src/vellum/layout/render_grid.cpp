@@ -1192,8 +1192,9 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   records(id).grid = std::move(g);
   // 12. The preferred and minimum widths. Laid out narrower than its max-content width in a
   // table cell (whose widths are those of its content laid out at the narrowest and at an open
-  // width), an auto-width grid asks for that width, and at least its minimum; so does one of a
-  // percentage width, which counts as auto in the cell's widths.
+  // width), an auto-width grid asks for that width, and at least its minimum. One of a
+  // percentage width, which counts as auto in the cell's widths, asks for its minimum at the
+  // narrowest (its percentage of no width) and for its max-content width at any other.
   const CssLength& own = css(it(id).element).width;
   RenderItemId parent{};
   // Blocks between the cell and an auto-width grid pass its widths on as they are (one of a
@@ -1209,7 +1210,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     }
     return false;
   };
-  if ((auto_width || percentage_like(own)) && !(context.size_mode & kContentSize) &&
+  if ((auto_width || (percentage_like(own) && !len_gt(available, 0))) &&
+      !(context.size_mode & kContentSize) &&
       len_lt(available, widths.preferred) && in_cell())
     return {len_max(available, widths.minimum), widths.minimum};
   return widths;
