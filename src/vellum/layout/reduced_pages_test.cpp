@@ -1763,6 +1763,18 @@ TEST(ReducedPages, TableCellContent) {
        "<div style='display:inline-grid;grid-template-columns:78px'></div><div id=a "
        "style='width:145px'></div></div></div>",
        "a", {0, 0, 145, 0}},
+      {"the margins of an empty child collapse through it before bottom alignment",
+       "<div style='display:table-cell;height:100px;vertical-align:bottom'><div id=a "
+       "style='margin:3px'></div></div>",
+       "a", {3, 100, 0, 0}},
+      {"and with the margin above them",
+       "<div style='display:table-cell;height:100px;vertical-align:bottom'><div id=a "
+       "style='height:5px;margin-bottom:10px'></div><div style='margin:3px 0 4px'></div></div>",
+       "a", {0, 85, 0, 5}},
+      {"negative ones too, in a middle-aligned cell",
+       "<div style='display:table-cell;height:100px;vertical-align:middle'><div id=a "
+       "style='height:5px;margin-bottom:20px'></div><div style='margin:-5px 0 10px'></div></div>",
+       "a", {0, 40, 0, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
