@@ -552,6 +552,14 @@ TEST(ReducedPages, TablesAsFlexAndGridItems) {
        "<div style='display:flex;width:784px'><div id=a style='display:table;width:10%;"
        "height:107px;aspect-ratio:16/9'></div></div>",
        "a", {0, 0, 78.391f, 107}},
+      {"a table of a set width shrinks to its columns' minimum, not its cell's set width",
+       "<div style='display:flex;width:200px'><div id=a style='display:table;width:300px'><div "
+       "style='display:table-cell;width:250px'></div></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"with its padding",
+       "<div style='display:flex;width:200px'><div id=a style='display:table;width:300px;"
+       "padding:0 10px'><div style='display:table-cell;width:250px'></div></div></div>",
+       "a", {0, 0, 200, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -972,7 +972,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // Past percentage limits, which its container's width would resolve, it asks for its own set
   // width or its columns' maximum. Its minimum is its least width: an automatic layout's
   // columns' minimum (a cell's set width is no minimum), or its own width.
-  float preferred = w, minimum = narrows ? std::min(min_table, w) : w;
+  // Measured for its content alone, a table of a set width asks for its columns' minimum too.
+  float preferred = w, minimum = narrows || intrinsic ? std::min(min_table, w) : w;
   if (self.width.is(LengthKind::Absolute) &&
       (percentage_like(p.max_width) || percentage_like(p.min_width))) {
     preferred = minimum = unheld_max;
