@@ -1722,6 +1722,14 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "<div id=a style='position:absolute;border-spacing:3px 8px'><div style='display:table'>"
        "<div style='display:table-row'></div></div></div>",
        "a", {0, 0, 6, 0}},
+      {"a fit-content width from a set height through the ratio loses the spacing",
+       "<div style='display:grid;width:784px'><div id=a style='display:table;height:73px;"
+       "margin-left:auto;aspect-ratio:1/2;border-spacing:1px 7px'></div></div>",
+       "a", {749.5f, 0, 34.5f, 73}},
+      {"as does one from the height a column flex box gives",
+       "<div style='display:flex;flex-direction:column;align-items:flex-start'><div id=a "
+       "style='display:table;aspect-ratio:1/1;border-spacing:10px'></div></div>",
+       "a", {0, 0, 0, 20}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

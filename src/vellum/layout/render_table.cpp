@@ -720,11 +720,13 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       table_width = self.min_width.value;
     // The spacing is the least width, also of an open width its container imposes, unless
     // that stands for the table's fit-content width (none, but for a width an aspect ratio
-    // gives from a set height); an open width from an aspect ratio loses the spacing.
+    // gives from a height); an open width from an aspect ratio loses the spacing, as does a
+    // fit-content width standing for one.
     const bool ratio_width = ratio && !self.height.is(LengthKind::Auto);
     if (!open_width) table_width = std::max(table_width, empty_spacing);
     else if ((containing.size_mode & kFitWidth) && !ratio_width) table_width = 0;
-    else if (auto_width && !self.width.is(LengthKind::Auto))
+    else if ((auto_width && !self.width.is(LengthKind::Auto)) ||
+             (containing.size_mode & kFitWidth))
       table_width = std::max(table_width - empty_spacing, 0.0f);
     else if (containing.size_mode & kExactWidth)
       table_width = std::max(table_width, empty_spacing);
