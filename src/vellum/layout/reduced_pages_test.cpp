@@ -341,6 +341,36 @@ TEST(ReducedPages, TablePercentagesAndAspectRatio) {
        "<div id=a style='display:table;position:absolute;aspect-ratio:1.5;border-spacing:2px'>"
        "</div>",
        "a", {0, 0, 4, 2.656f}},
+      {"a max-height across the ratio holds an auto width",
+       "<div id=a style='display:table;max-height:199px;aspect-ratio:4/3'><div "
+       "style='display:table-cell;width:343px'></div></div>",
+       "a", {0, 0, 265.328f, 198.984f}},
+      {"and a border-box one with its padding",
+       "<div id=a style='display:table;box-sizing:border-box;max-height:100px;padding:10px;"
+       "aspect-ratio:2/1'><div style='display:table-cell;width:343px'></div></div>",
+       "a", {0, 0, 200, 90}},
+      {"the columns' minimum still wins over it",
+       "<div id=a style='display:table;max-height:100px;aspect-ratio:1/1'><div "
+       "style='display:table-cell'><div style='width:300px'></div></div></div>",
+       "a", {0, 0, 300, 100}},
+      {"a min-height across the ratio is a least width",
+       "<div id=a style='display:table;min-height:50px;aspect-ratio:2/1'><div "
+       "style='display:table-cell;width:43px'></div></div>",
+       "a", {0, 0, 100, 50}},
+      {"in a table without cells too",
+       "<div id=a style='display:table;min-height:41px;aspect-ratio:2/1'></div>", "a",
+       {0, 0, 82, 41}},
+      {"held to the maximum width",
+       "<div id=a style='display:table;min-height:41px;max-width:50px;aspect-ratio:2/1'></div>",
+       "a", {0, 0, 50, 41}},
+      {"past a smaller min-width, as a flex item",
+       "<div style='display:inline-flex;width:188px'><div id=a style='display:table;"
+       "min-width:173px;min-height:107px;aspect-ratio:16/9'></div></div>",
+       "a", {0, 0, 190.219f, 107}},
+      {"a set width keeps a min-height from crossing",
+       "<div id=a style='display:table;width:20px;min-height:50px;aspect-ratio:2/1'><div "
+       "style='display:table-cell;width:43px'></div></div>",
+       "a", {0, 0, 20, 50}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -522,6 +552,14 @@ TEST(ReducedPages, TablesAsFlexAndGridItems) {
        "<div style='display:flex;width:784px'><div id=a style='display:table;width:10%;"
        "height:107px;aspect-ratio:16/9'></div></div>",
        "a", {0, 0, 78.391f, 107}},
+      {"a table of a set width shrinks to its columns' minimum, not its cell's set width",
+       "<div style='display:flex;width:200px'><div id=a style='display:table;width:300px'><div "
+       "style='display:table-cell;width:250px'></div></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"with its padding",
+       "<div style='display:flex;width:200px'><div id=a style='display:table;width:300px;"
+       "padding:0 10px'><div style='display:table-cell;width:250px'></div></div></div>",
+       "a", {0, 0, 200, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -664,6 +702,19 @@ TEST(ReducedPages, CellContentPercentagesOfTheRowHeight) {
        "<div style='display:table;height:43px'><div id=a style='width:282px;height:65%;"
        "aspect-ratio:1/2;overflow:hidden'></div></div>",
        "a", {0, 0, 282, 564}},
+      {"a cell's widths take its height held to its max-height through a ratio",
+       "<div style='display:table'><div id=a style='display:table-cell;height:193px;"
+       "max-height:144px'><div style='min-height:71%;aspect-ratio:2/1'></div></div></div>",
+       "a", {0, 0, 204.469f, 193}},
+      {"and to a border-box max-height with its padding",
+       "<div style='display:table'><div id=a style='display:table-cell;box-sizing:border-box;"
+       "padding:10px;height:100px;max-height:60px'><div style='height:50%;aspect-ratio:2/1'>"
+       "</div></div></div>",
+       "a", {0, 0, 60, 100}},
+      {"or raised to its min-height",
+       "<div style='display:table'><div id=a style='display:table-cell;height:50px;"
+       "min-height:100px'><div style='min-height:50%;aspect-ratio:2/1'></div></div></div>",
+       "a", {0, 0, 100, 50}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1719,6 +1770,14 @@ TEST(ReducedPages, TableSpacingAndRatioWithoutColumns) {
        "style='display:table;min-width:123px;aspect-ratio:3/4;flex-basis:35px;max-height:100px'>"
        "</div></div>",
        "a", {0, 0, 200, 164}},
+      {"a fit-content width from a set height through the ratio loses the spacing",
+       "<div style='display:grid;width:784px'><div id=a style='display:table;height:73px;"
+       "margin-left:auto;aspect-ratio:1/2;border-spacing:1px 7px'></div></div>",
+       "a", {749.5f, 0, 34.5f, 73}},
+      {"as does one from the height a column flex box gives",
+       "<div style='display:flex;flex-direction:column;align-items:flex-start'><div id=a "
+       "style='display:table;aspect-ratio:1/1;border-spacing:10px'></div></div>",
+       "a", {0, 0, 0, 20}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1758,6 +1817,28 @@ TEST(ReducedPages, TableCellContent) {
        "<div style='display:table-cell;height:10px'></div></div><div style='display:table-row'>"
        "<div id=a style='display:table-cell'><div style='height:30px'></div></div></div></div>",
        "a", {0, 10, 0, 90}},
+      {"a wrapping flex row asks a cell of a set width for its widest item",
+       "<div id=a style='display:table-cell;width:100px'><div style='display:flex;"
+       "flex-wrap:wrap'><div style='width:78px'></div><div style='width:145px'></div></div>"
+       "</div>",
+       "a", {0, 0, 145, 0}},
+      {"and a table of a max-width, its items on lines of their own",
+       "<div style='display:table;max-width:219px'><div style='display:flex;flex-wrap:wrap'>"
+       "<div style='display:inline-grid;grid-template-columns:78px'></div><div id=a "
+       "style='width:145px'></div></div></div>",
+       "a", {0, 0, 145, 0}},
+      {"the margins of an empty child collapse through it before bottom alignment",
+       "<div style='display:table-cell;height:100px;vertical-align:bottom'><div id=a "
+       "style='margin:3px'></div></div>",
+       "a", {3, 100, 0, 0}},
+      {"and with the margin above them",
+       "<div style='display:table-cell;height:100px;vertical-align:bottom'><div id=a "
+       "style='height:5px;margin-bottom:10px'></div><div style='margin:3px 0 4px'></div></div>",
+       "a", {0, 85, 0, 5}},
+      {"negative ones too, in a middle-aligned cell",
+       "<div style='display:table-cell;height:100px;vertical-align:middle'><div id=a "
+       "style='height:5px;margin-bottom:20px'></div><div style='margin:-5px 0 10px'></div></div>",
+       "a", {0, 40, 0, 5}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -1785,6 +1866,28 @@ TEST(ReducedPages, TableColumnsOfCellsWithSetWidths) {
        "<div id=a style='display:table'><div style='display:table-row'><div></div></div>"
        "<div style='display:table-cell;width:349px;max-width:15px'></div></div>",
        "a", {0, 0, 15, 0}},
+      {"a cell without a set width adds its padding to none of the column's",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;padding:12px'></div></div><div style='display:table-cell;"
+       "width:313px'></div></div>",
+       "a", {0, 0, 313, 24}},
+      {"a cell without a set width adds its borders to none of the column's",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:259px'></div></div><div style='display:table-cell;"
+       "border:3px solid'></div></div>",
+       "a", {0, 0, 259, 6}},
+      {"each cell's set width counts with its own padding",
+       "<div id=a style='display:table'><div style='display:table-row'><div "
+       "style='display:table-cell;width:100px;padding:5px'></div></div><div "
+       "style='display:table-row'><div style='display:table-cell;width:90px;padding:20px'>"
+       "</div></div></div>",
+       "a", {0, 0, 130, 50}},
+      {"fixed columns share a table's width by their cells' own widths and minimums",
+       "<div style='display:table;width:300px'><div style='display:table-row'><div id=a "
+       "style='display:table-cell;width:100px'></div><div style='display:table-cell;width:50px'>"
+       "</div></div><div style='display:table-row'><div style='display:table-cell;padding:12px'>"
+       "</div><div style='display:table-cell;padding:30px'></div></div></div>",
+       "a", {0, 0, 187.5f, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2649,6 +2752,14 @@ TEST(ReducedPages, FixedLayoutColumnShares) {
        "width:30%'><div style='display:table;width:75%;table-layout:fixed'></div></div><div "
        "style='display:table-cell'><div style='width:40px'></div></div></div></div>",
        "a", {0, 0, 235.188f, 0}},
+      {"a smaller percentage max-width holds a first-row cell's percentage",
+       "<div style='width:784px'><div style='display:table;width:85%;table-layout:fixed'><div "
+       "id=a style='display:table-cell;width:20%;max-width:5%'></div><div></div></div></div>",
+       "a", {0, 0, 33.313f, 0}},
+      {"its padding added to the share",
+       "<div style='display:table;width:500px;table-layout:fixed'><div id=a "
+       "style='display:table-cell;width:20%;max-width:5%;padding:10px'></div><div></div></div>",
+       "a", {0, 0, 45, 20}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
@@ -2694,6 +2805,32 @@ TEST(ReducedPages, GridInACellAsksForItsMinimum) {
        "<div style='display:table;width:148px'><div id=a style='display:table-cell'><div><div "
        "style='display:grid;width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'>"
        "</div></div></div><div style='display:table-cell'></div></div>",
+       "a", {0, 0, 243, 0}},
+      {"an auto-width block between the cell and the grid passes the minimum on",
+       "<div id=a style='display:table-cell;width:372px'><div><div style='display:grid;"
+       "padding:0 18px 0 0;grid-template-columns:minmax(31px,3fr) minmax(100px,2fr) 122px'>"
+       "</div></div></div>",
+       "a", {0, 0, 372, 0}},
+      {"so that a table's max-width holds it",
+       "<div id=a style='display:table;max-width:249px'><div><div style='display:grid;"
+       "grid-template-columns:minmax(auto,136px) minmax(43px,128px)'></div></div></div>",
+       "a", {0, 0, 249, 0}},
+      {"a percentage width asks an auto table for the grid's max-content width",
+       "<div style='display:table'><div id=a style='display:table-cell'><div style='display:grid;"
+       "width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'></div></div><div "
+       "style='display:table-cell'><div style='width:100px'></div></div></div>",
+       "a", {0, 0, 243, 0}},
+      {"its flexible tracks at the flex fraction of their bases",
+       "<div id=a style='display:table-cell'><div style='display:grid;width:11%;"
+       "grid-template-columns:2fr minmax(98px,3fr) minmax(91px,3fr) 0.5fr'></div></div>",
+       "a", {0, 0, 277.656f, 0}},
+      {"up to the width of the cell's container",
+       "<div style='width:200px'><div id=a style='display:table-cell'><div style='display:grid;"
+       "width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'></div></div></div>",
+       "a", {0, 0, 200, 0}},
+      {"and all of it in a float",
+       "<div style='float:left'><div id=a style='display:table-cell'><div style='display:grid;"
+       "width:50%;grid-template-columns:minmax(12px,139px) minmax(0,104px)'></div></div></div>",
        "a", {0, 0, 243, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));

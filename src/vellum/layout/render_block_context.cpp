@@ -312,23 +312,37 @@ void Layout::block_context_apply_vertical_align(RenderItemId id, float baseline_
                                                 bool definite_height) {
   const std::vector<RenderItemId> kids = it(id).children;
   if (kids.empty()) return;
-  bool any = false;
-  float content_bottom = 0;
+  // The content ends at the lowest margin edge of the children; margins that collapse
+  // through children after the last other one make one margin with its bottom margin, from
+  // its border edge.
+  // (The content top stands where an earlier alignment moved it.)
+  bool any = false, placed = false;
+  float content_bottom = 0, edge = it(id).vertical_shift, tail = edge;
+  MarginStrut open;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     if (display(ce) == StyleDisplay::None || is_out_of_flow(css(ce).position)) continue;
     const RenderItem& k = it(c);
+    any = true;
+    if (collapses_through(c)) {
+      open.add(top_strut(c));
+      open.add(bottom_strut(c));
+      tail = edge + open.value();
+      continue;
+    }
     // A relatively positioned child counts where the flow put it (a percentage offset of a
     // cell's height that was not definite is left in).
     ContainingBlockContext flow;
     flow.height = definite_height ? TypedLength{it(id).pos.height, LengthKind::Absolute}
                                   : TypedLength{0, LengthKind::Auto};
     const float shifted = relative_offset(css(ce), flow).second;
-    const float bottom = k.pos.y - shifted + k.pos.height + k.padding.bottom + k.borders.bottom +
-                         k.margins.bottom;
-    content_bottom = any ? len_max(content_bottom, bottom) : bottom;
-    any = true;
+    if (placed) content_bottom = len_max(content_bottom, tail);
+    edge = k.pos.y - shifted + k.pos.height + k.padding.bottom + k.borders.bottom;
+    open = bottom_strut(c);
+    tail = edge + k.margins.bottom;
+    placed = true;
   }
+  content_bottom = placed ? len_max(content_bottom, tail) : tail;
   // Out-of-flow children alone: the content is empty, and their static positions move with it.
   if (!any) content_bottom = 0;
   RenderItem& r = it(id);

@@ -291,7 +291,12 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
     total += line.cross_size;
     if (reverse) std::reverse(line.items.begin(), line.items.end());
   }
-  if (is_row && multi_line) content_width = len_max(content_width, widest_alone);
+  if (is_row && multi_line) {
+    content_width = len_max(content_width, widest_alone);
+    // Given no room (a table cell measured at its narrowest), every item stands on a line of
+    // its own: the row asks for its widest item's minimum alone.
+    if (!len_gt(main_size, 0)) content_width = minimum;
+  }
   // 4. Free cross space.
   float free = 0;
   if (!is_row) {

@@ -1324,14 +1324,27 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   records(id).grid = std::move(g);
   // 12. The preferred and minimum widths. Laid out narrower than its max-content width in a
   // table cell (whose widths are those of its content laid out at the narrowest and at an open
-  // width), an auto-width grid asks for that width, and at least its minimum; so does one of a
-  // percentage width, which counts as auto in the cell's widths.
+  // width), an auto-width grid asks for that width, and at least its minimum. One of a
+  // percentage width, which counts as auto in the cell's widths, asks for its minimum at the
+  // narrowest (its percentage of no width) and for its max-content width at any other.
   const CssLength& own = css(it(id).element).width;
   RenderItemId parent{};
-  if (((own.is_predefined() && own.predef() == 0) || percentage_like(own)) &&
+  // Blocks between the cell and an auto-width grid pass its widths on as they are (one of a
+  // percentage width in such a block asks for its max-content width).
+  const bool auto_width = own.is_predefined() && own.predef() == 0;
+  auto in_cell = [&] {
+    for (RenderItemId at = id; live_parent(at, parent); at = parent) {
+      const StyleDisplay d = css(it(parent).element).display;
+      if (d == StyleDisplay::TableCell) return true;
+      if (!auto_width || d != StyleDisplay::Block ||
+          it(parent).kind != RenderItemKind::BlockContext)
+        return false;
+    }
+    return false;
+  };
+  if ((auto_width || (percentage_like(own) && !len_gt(available, 0))) &&
       !(context.size_mode & kContentSize) &&
-      len_lt(available, widths.preferred) && live_parent(id, parent) &&
-      css(it(parent).element).display == StyleDisplay::TableCell)
+      len_lt(available, widths.preferred) && in_cell())
     return {len_max(available, widths.minimum), widths.minimum};
   return widths;
 }

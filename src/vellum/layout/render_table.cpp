@@ -575,19 +575,34 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   bool ratio_width = false;
   if (ratio && self.width.is(LengthKind::Auto) && !(containing.size_mode & kExactWidth)) {
     const float bw = box_sizing_width(id);
-    float across = -1;
-    if (!self.height.is(LengthKind::Auto))
-      across = clamp_px(self.height.value * p.aspect_ratio);
-    else if (!self.min_height.is(LengthKind::None) && len_gt(self.min_height.value, 0))
-      across = clamp_px((self.min_height.value + box_sizing_height(id)) * p.aspect_ratio);
-    if (across >= 0) {
+    if (!self.height.is(LengthKind::Auto)) {
+      const float w = clamp_px(self.height.value * p.aspect_ratio);
       ratio_width = true;
-      self.width = {across, LengthKind::Absolute};
-      self.content_width = {std::max(across - bw, 0.0f), LengthKind::Absolute};
-    } else if (p.min_width.is_predefined()) {
-      const float w = std::max(clamp_px(box_sizing_height(id) * p.aspect_ratio) - bw, 0.0f);
-      if (len_gt(w, 0) && (self.min_width.is(LengthKind::None) || len_gt(w, self.min_width.value)))
-        self.min_width = {w, LengthKind::Absolute};
+      self.width = {w, LengthKind::Absolute};
+      self.content_width = {std::max(w - bw, 0.0f), LengthKind::Absolute};
+    } else {
+      // The height limits cross the ratio as width limits: a minimum height gives a least
+      // width (held to the maximum width), a maximum height a greatest width (at least the
+      // minimum width); the columns' minimum widths still win over them.
+      const float bh = box_sizing_height(id);
+      auto across = [&](float height) {
+        return std::max(clamp_px((height + bh) * p.aspect_ratio) - bw, 0.0f);
+      };
+      float least = p.min_width.is_predefined() ? across(0) : 0;
+      if (!self.min_height.is(LengthKind::None))
+        least = std::max(least, across(finite_or_zero(self.min_height.value)));
+      if (!self.max_width.is(LengthKind::None)) least = std::min(least, self.max_width.value);
+      if (len_gt(least, 0) &&
+          (self.min_width.is(LengthKind::None) || len_gt(least, self.min_width.value))) {
+        self.min_width = {least, LengthKind::Absolute};
+        ratio_width = !self.min_height.is(LengthKind::None);
+      }
+      if (!self.max_height.is(LengthKind::None)) {
+        float most = across(finite_or_zero(self.max_height.value));
+        if (!self.min_width.is(LengthKind::None)) most = std::max(most, self.min_width.value);
+        if (self.max_width.is(LengthKind::None) || len_lt(most, self.max_width.value))
+          self.max_width = {most, LengthKind::Absolute};
+      }
     }
   }
   // Measuring its content alone, the table's own height, its limits and the ratio's height
@@ -715,15 +730,17 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       table_width = self.min_width.value;
     // The spacing is the least width, also of an open width its container imposes, unless
     // that stands for the table's fit-content width (none, but for a width an aspect ratio
-    // gives); an open width from an aspect ratio loses the spacing in flow (out of flow, the
-    // placement gives that width as a set one).
+    // gives from a height); an open width from an aspect ratio loses the spacing in flow, as
+    // does a fit-content width standing for one (out of flow, the placement gives that width
+    // as a set one).
     const bool height_ratio = ratio_width || (ratio && !self.height.is(LengthKind::Auto));
     if (!open_width) table_width = std::max(table_width, empty_spacing);
     else if ((containing.size_mode & kFitWidth) && !height_ratio) table_width = 0;
-    else if (auto_width && !self.width.is(LengthKind::Auto) && !out_of_flow) {
+    else if (auto_width && (ratio_width || !self.width.is(LengthKind::Auto)) && !out_of_flow) {
       ratio_asked = table_width;
       table_width = std::max(table_width - empty_spacing, 0.0f);
-    }
+    } else if (containing.size_mode & kFitWidth)
+      table_width = std::max(table_width - empty_spacing, 0.0f);
     else if (containing.size_mode & kExactWidth)
       table_width = std::max(table_width, empty_spacing);
     if (!percent_min && !self.min_width.is(LengthKind::None) && len_gt(self.min_width.value, 0))
@@ -973,7 +990,8 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // Past percentage limits, which its container's width would resolve, it asks for its own set
   // width or its columns' maximum. Its minimum is its least width: an automatic layout's
   // columns' minimum (a cell's set width is no minimum), or its own width.
-  float preferred = w, minimum = narrows ? std::min(min_table, w) : w;
+  // Measured for its content alone, a table of a set width asks for its columns' minimum too.
+  float preferred = w, minimum = narrows || intrinsic ? std::min(min_table, w) : w;
   if (self.width.is(LengthKind::Absolute) &&
       (percentage_like(p.max_width) || percentage_like(p.min_width))) {
     preferred = minimum = unheld_max;
@@ -1006,7 +1024,14 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     if (!it(box).auto_height_unread && !cp.height.is_predefined() &&
         cp.height.units() != CssUnits::Percentage &&
         cp.height.units() != CssUnits::Calc) {
-      const float v = length_value(cp.height);
+      // Held to the cell's own length limits.
+      float v = length_value(cp.height);
+      auto length = [](const CssLength& l) {
+        return !l.is_predefined() && l.units() != CssUnits::Percentage &&
+               l.units() != CssUnits::Calc;
+      };
+      if (length(cp.max_height)) v = std::min(v, length_value(cp.max_height));
+      if (length(cp.min_height)) v = std::max(v, length_value(cp.min_height));
       if (std::isfinite(v) && len_gt(v, 0)) {
         const RenderItem& b = it(box);
         const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
@@ -1040,8 +1065,13 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
       calc_outlines(*cell.cell_box, has_percentage_padding(*cell.cell_box) ? 0 : self.width.value);
       const float offsets =
           cp.box_sizing == BoxSizing::ContentBox ? offset_width(*cell.cell_box) : 0;
-      // A percentage column keeps the cell's padding and borders, added to its share.
+      // A percentage column keeps the cell's padding and borders, added to its share; a
+      // smaller percentage max-width of the cell's holds the percentage.
       if (cp.specified_width.units() == CssUnits::Percentage) {
+        const CssLength& mw = cp.max_width;
+        if (!mw.is_predefined() && mw.units() == CssUnits::Percentage &&
+            mw.val() < cp.specified_width.val())
+          g.columns[c].css_width = mw;
         g.columns[c].max_width = offsets;
         continue;
       }
@@ -1129,7 +1159,16 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         const CssProperties& bp = css(it(box).element);
         float w = width_value(*cw, self.width.value);
         if (!g.columns[c].width_of_column_element) {
-          if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+          // Each cell asks for its own set width with its own padding and borders; a cell
+          // without one asks for its content's minimum alone (the column's width is another
+          // cell's).
+          const CssLength& own = bp.specified_width;
+          w = 0;
+          if (!own.is_predefined() && own.units() != CssUnits::Percentage) {
+            reads.width = reads.width || own.units() == CssUnits::Calc;
+            w = width_value(own, self.width.value);
+            if (bp.box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+          }
         } else if (!bp.specified_width.is_predefined() &&
                    bp.specified_width.units() != CssUnits::Percentage && cell.colspan < 2) {
           // A wider cell widens the column element's width.
