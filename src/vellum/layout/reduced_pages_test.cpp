@@ -1959,6 +1959,20 @@ TEST(ReducedPages, PercentColumnsOfATableFlexItem) {
        "<div style='display:table-cell;width:50%'><div style='width:50px'></div></div></div>"
        "</div>",
        "a", {0, 0, 100, 0}},
+      {"a 25% cell in a block of a positioned column sized to its content",
+       "<div id=a style='display:flex;position:absolute;flex-direction:column-reverse'><div>"
+       "<div style='display:table-cell;width:25%;padding:0 15px 0 0'></div></div></div>",
+       "a", {0, 0, 15, 0}},
+      {"a 50% cell around 50px in an inline grid",
+       "<div id=a style='display:inline-grid;vertical-align:top'><div style='display:table'>"
+       "<div style='display:table-cell;width:50%'><div style='width:50px'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 50, 0}},
+      {"a column of the page's width leaves its item's percentage columns widening it",
+       "<div style='display:flex;flex-direction:column-reverse'><div id=a style='display:table;"
+       "align-self:end'><div style='border-style:solid'></div><div style='display:table-cell;"
+       "width:90%'></div></div></div>",
+       "a", {740, 0, 60, 6}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

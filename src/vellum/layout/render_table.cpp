@@ -1467,6 +1467,12 @@ bool Layout::table_scales_percent_columns(RenderItemId table) {
         cell = b;
         break;
       }
+      // A flex or grid container sized to its content measures it with no percentage columns.
+      if ((is_flex_container(it(b).element) || is_grid_container(it(b).element)) &&
+          bp.width.is_predefined() &&
+          (out_of_flow(bp) || bp.float_side != ElementFloat::None ||
+           bp.display == StyleDisplay::InlineFlex || bp.display == StyleDisplay::InlineGrid))
+        return false;
       if (!bp.width.is_predefined() || out_of_flow(bp)) return true;
     }
     if (!cell || !auto_or_percent(css(it(*cell).element).width)) return true;
