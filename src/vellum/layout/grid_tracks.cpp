@@ -220,7 +220,8 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // The container's own widths size with the same contributions unless a percentage maximum
   // held one of them.
   const bool same_contributions = intrinsic_contributions.empty();
-  if (same_contributions) intrinsic_contributions = contributions;
+  const std::vector<TrackContribution>& own_contributions =
+      same_contributions ? contributions : intrinsic_contributions;
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
   const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
   const TrackSizes sized =
@@ -333,16 +334,16 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   const std::vector<TrackFunctions> functions = track_functions(cols, w, false);
   const bool same_sizing = counted_gaps && same_contributions && functions == sized_functions;
   const bool min_reads =
-      track_constraint_matters(intrinsic_contributions, TrackConstraint::MinContent);
+      track_constraint_matters(own_contributions, TrackConstraint::MinContent);
   const bool max_reads =
-      track_constraint_matters(intrinsic_contributions, TrackConstraint::MaxContent);
+      track_constraint_matters(own_contributions, TrackConstraint::MaxContent);
   std::optional<TrackSizes> own_narrow, own_wide;
   if (!same_sizing || min_reads)
-    own_narrow = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
+    own_narrow = resolve_intrinsic_track_sizes(functions, own_contributions, intrinsic_gap,
                                                TrackConstraint::MinContent);
   const TrackSizes& narrow = own_narrow ? *own_narrow : sized;
   if (min_reads || max_reads)
-    own_wide = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap,
+    own_wide = resolve_intrinsic_track_sizes(functions, own_contributions, intrinsic_gap,
                                              TrackConstraint::MaxContent);
   const TrackSizes& wide = own_wide ? *own_wide : narrow;
   for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = wide.limit[k];

@@ -137,7 +137,7 @@ float ratio_held_width(const CssProperties& p, const RenderItem& r, float w, flo
 // item's width takes its padding and borders in.
 float grid_item_width(const CssProperties& p, const RenderItem& b, const GridItem& i, float w,
                       float area_height, uint8_t a, uint8_t v) {
-  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const bool bb = i.border_box;
   const float mh = b.margins.left + b.margins.right;
   const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
   float content = 0;
@@ -177,9 +177,9 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
   } else {
     content = resolve_length(p.width, w) - (bb ? ph : 0);
   }
-  if (!p.max_width.is_predefined())
+  if (i.width_limits && !p.max_width.is_predefined())
     content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
-  if (!p.min_width.is_predefined())
+  if (i.width_limits && !p.min_width.is_predefined())
     content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
   return std::max(content, 0.0f) + (bb ? ph : 0);
 }
@@ -385,7 +385,7 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
   const int32_t justify_items = grid_style.justify_items, align_items = grid_style.align_items;
   bool ordered = false, ratio_items = false;
   // Lines before the explicit grid open implicit tracks ahead of it: every definite start moves
-  // past them, and auto starts become -1.
+  // past them (below), and auto starts become -1.
   int32_t column_shift = 0, row_shift = 0;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
@@ -401,17 +401,25 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
     std::tie(item.column, item.column_span) =
         grid_resolve_placement(p.grid_column, g.column_count);
     std::tie(item.row, item.row_span) = grid_resolve_placement(p.grid_row, g.explicit_row_count);
-    if (item.column != kGridAutoLine) column_shift = std::max(column_shift, -item.column);
-    if (item.row != kGridAutoLine) row_shift = std::max(row_shift, -item.row);
+    if (item.column == kGridAutoLine) item.column = -1;
+    else column_shift = std::max(column_shift, -item.column);
+    if (item.row == kGridAutoLine) item.row = -1;
+    else row_shift = std::max(row_shift, -item.row);
     item.order = p.order;
     item.justify = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
     item.align = low_byte(p.align_self != 0 ? p.align_self : align_items);
     item.ratio = p.aspect_ratio > 0;
     item.relative = p.position == ElementPosition::Relative;
   }
-  for (GridItem& i : g.items) {
-    i.column = i.column == kGridAutoLine ? -1 : i.column + column_shift;
-    i.row = i.row == kGridAutoLine ? -1 : i.row + row_shift;
+  // (Only then are the definite starts told from the auto ones again, by their placements.)
+  if (column_shift > 0 || row_shift > 0) {
+    for (GridItem& i : g.items) {
+      const CssProperties& p = css(it(i.item).element);
+      if (grid_resolve_placement(p.grid_column, g.column_count).first != kGridAutoLine)
+        i.column += column_shift;
+      if (grid_resolve_placement(p.grid_row, g.explicit_row_count).first != kGridAutoLine)
+        i.row += row_shift;
+    }
   }
   g.column_shift = column_shift;
   g.row_shift = row_shift;
@@ -605,11 +613,12 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
                             : track_from(auto_columns[n % auto_columns.size()], false));
   }
   g.rows.assign(static_cast<size_t>(rows), GridTrack{});
-  // 7. Occupied and collapsed columns.
-  for (const GridItem& i : g.items)
-    for (int32_t c = i.column; c < i.column + i.column_span; ++c) g.columns[c].occupied = true;
-  if (tracks.columns.auto_fit)
+  // 7. Occupied and collapsed columns (only auto-fit columns collapse).
+  if (tracks.columns.auto_fit) {
+    for (const GridItem& i : g.items)
+      for (int32_t c = i.column; c < i.column + i.column_span; ++c) g.columns[c].occupied = true;
     for (GridTrack& t : g.columns) t.collapsed = t.from_repeat && !t.occupied;
+  }
 }
 
 void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,
@@ -666,6 +675,8 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     }
     const RenderItem& r = it(i.item);
     const bool bb = p.box_sizing == BoxSizing::BorderBox;
+    i.border_box = bb;
+    i.width_limits = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     const float mh = r.margins.left + r.margins.right;
     const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
     if (content_sized) {
@@ -703,6 +714,7 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     // A scroll container of an auto width keeps its content's minimum as its min-content
     // contribution (only its automatic minimum is none).
     const bool scrolls = scroll_container(p, r);
+    i.scrolls = scrolls;
     const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
     float own_max = content_sized ? i.content_max : content_limit(p.width);
     float own_min = content_sized ? i.content_min : own_max;
@@ -766,7 +778,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     const float w = grid_area_width(g, i.column, i.column_span);
     if (it(i.item).percentage_outlines) calc_outlines(i.item, w);
     const RenderItem& b = it(i.item);
-    const bool bb = p.box_sizing == BoxSizing::BorderBox;
+    const bool bb = i.border_box;
     const uint8_t a = i.justify, v = i.align;
     // 2-3. The width in the area (its height once the rows are sized).
     i.used_width = grid_item_width(p, b, i, w, grid_area_height(g, i.row, i.row_span), a, v);
@@ -800,7 +812,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
         i.minimum_height = outer;
       else if (!p.min_height.is_predefined())
         i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
-      else if (scroll_container(p, d))
+      else if (i.scrolls)
         i.minimum_height = outer;
       else
         i.content_minimum_height = true;

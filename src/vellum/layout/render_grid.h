@@ -65,6 +65,9 @@ struct GridItem {
   // positioned.
   uint8_t justify = 0, align = 0;
   bool ratio = false, relative = false;
+  // Noted with the contributions, for the renders in the area: a border-box item, a scroll
+  // container, and a set min-width or max-width.
+  bool border_box = false, scrolls = false, width_limits = false;
   float outline_width = 0, outline_height = 0;
 };
 
