@@ -225,7 +225,8 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   // The container's own widths size with the same contributions unless a percentage maximum
   // held one of them.
   const bool same_contributions = intrinsic_contributions.empty();
-  if (same_contributions) intrinsic_contributions = contributions;
+  const std::vector<TrackContribution>& own_contributions =
+      same_contributions ? contributions : intrinsic_contributions;
   // 1-4. The bases and growth limits the sizing functions and the items' contributions give.
   const std::vector<TrackFunctions> sized_functions = track_functions(cols, w, true);
   const TrackSizes sized =
@@ -338,7 +339,7 @@ Widths Layout::grid_size_columns(RenderItemId id, GridRecord& g) {
   const bool same_sizing = counted_gaps && same_contributions && functions == sized_functions;
   std::optional<TrackSizes> own;
   if (!same_sizing)
-    own = resolve_intrinsic_track_sizes(functions, intrinsic_contributions, intrinsic_gap);
+    own = resolve_intrinsic_track_sizes(functions, own_contributions, intrinsic_gap);
   const TrackSizes& intrinsic = own ? *own : sized;
   for (size_t k = 0; k < cols.size(); ++k) cols[k].intrinsic_base = intrinsic.limit[k];
   const float fraction = indefinite_flex_fraction(

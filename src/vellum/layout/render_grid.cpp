@@ -182,7 +182,7 @@ float ratio_held_width(const CssProperties& p, const Box& r, float w, float area
 // item's width takes its padding and borders in.
 float grid_item_width(const CssProperties& p, const RenderItem& b, const GridItem& i, float w,
                       float area_height, uint8_t a, uint8_t v) {
-  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const bool bb = i.border_box;
   const float mh = b.margins.left + b.margins.right;
   const float ph = b.padding.left + b.padding.right + b.borders.left + b.borders.right;
   float content = 0;
@@ -199,7 +199,7 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
     }
     // An explicit stretch across keeps the area's width whatever the ratio says (an auto
     // margin across keeps the item from stretching at all).
-    if (p.aspect_ratio > 0 && p.width.predef() == 0 &&
+    if (i.ratio && p.width.predef() == 0 &&
         (static_cast<FlexAlignItems>(a) != FlexAlignItems::Stretch || auto_margin)) {
       const bool block_auto_margin =
           b.auto_margins && (p.margins.top.is_predefined() || p.margins.bottom.is_predefined());
@@ -222,9 +222,9 @@ float grid_item_width(const CssProperties& p, const RenderItem& b, const GridIte
   } else {
     content = resolve_length(p.width, w) - (bb ? ph : 0);
   }
-  if (!p.max_width.is_predefined())
+  if (i.width_limits && !p.max_width.is_predefined())
     content = std::min(content, resolve_length(p.max_width, w) - (bb ? ph : 0));
-  if (!p.min_width.is_predefined())
+  if (i.width_limits && !p.min_width.is_predefined())
     content = std::max(content, resolve_length(p.min_width, w) - (bb ? ph : 0));
   return std::max(content, 0.0f) + (bb ? ph : 0);
 }
@@ -426,7 +426,12 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
                                 const ContainingBlockContext& context, FormattingContext* fmt) {
   const std::vector<RenderItemId> kids = it(id).children;
   g.items.reserve(kids.size());
+  const CssProperties& grid_style = css(it(id).element);
+  const int32_t justify_items = grid_style.justify_items, align_items = grid_style.align_items;
   bool ordered = false, ratio_items = false;
+  // Lines before the explicit grid open implicit tracks ahead of it: every definite start moves
+  // past them (below), and auto starts become -1.
+  int32_t column_shift = 0, row_shift = 0;
   for (RenderItemId c : kids) {
     const ElementId ce = it(c).element;
     const CssProperties& p = css(ce);
@@ -441,18 +446,25 @@ void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
     std::tie(item.column, item.column_span) =
         grid_resolve_placement(p.grid_column, g.column_count);
     std::tie(item.row, item.row_span) = grid_resolve_placement(p.grid_row, g.explicit_row_count);
+    if (item.column == kGridAutoLine) item.column = -1;
+    else column_shift = std::max(column_shift, -item.column);
+    if (item.row == kGridAutoLine) item.row = -1;
+    else row_shift = std::max(row_shift, -item.row);
     item.order = p.order;
+    item.justify = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    item.align = low_byte(p.align_self != 0 ? p.align_self : align_items);
+    item.ratio = p.aspect_ratio > 0;
+    item.relative = p.position == ElementPosition::Relative;
   }
-  // Lines before the explicit grid open implicit tracks ahead of it: every definite start moves
-  // past them, and auto starts become -1.
-  int32_t column_shift = 0, row_shift = 0;
-  for (const GridItem& i : g.items) {
-    if (i.column != kGridAutoLine) column_shift = std::max(column_shift, -i.column);
-    if (i.row != kGridAutoLine) row_shift = std::max(row_shift, -i.row);
-  }
-  for (GridItem& i : g.items) {
-    i.column = i.column == kGridAutoLine ? -1 : i.column + column_shift;
-    i.row = i.row == kGridAutoLine ? -1 : i.row + row_shift;
+  // (Only then are the definite starts told from the auto ones again, by their placements.)
+  if (column_shift > 0 || row_shift > 0) {
+    for (GridItem& i : g.items) {
+      const CssProperties& p = css(it(i.item).element);
+      if (grid_resolve_placement(p.grid_column, g.column_count).first != kGridAutoLine)
+        i.column += column_shift;
+      if (grid_resolve_placement(p.grid_row, g.explicit_row_count).first != kGridAutoLine)
+        i.row += row_shift;
+    }
   }
   g.column_shift = column_shift;
   g.row_shift = row_shift;
@@ -523,14 +535,20 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
   // 1. The lane count: the explicit lanes and every lane an item reaches.
   int64_t count = std::max<int64_t>(
       column_flow ? g.explicit_row_count + g.row_shift : g.column_count + g.column_shift, 1);
-  for (const GridItem& i : g.items)
+  bool definite_lines = false;
+  for (const GridItem& i : g.items) {
     count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
+    definite_lines = definite_lines || i.row >= 0;
+  }
+  // (Steps 3 and 4 read only items with a definite line.)
+  std::vector<GridItem> no_items;
+  std::vector<GridItem>& in_lines = definite_lines ? g.items : no_items;
   int32_t columns = static_cast<int32_t>(count);
   // 2. An occupancy grid of the lanes, lines added on demand.
   g.occupancy_columns = columns;
   int64_t max_row_end = 0;
   // 3. Items with a definite line.
-  for (GridItem& i : g.items) {
+  for (GridItem& i : in_lines) {
     if (i.row < 0) continue;
     max_row_end = std::max<int64_t>(max_row_end, static_cast<int64_t>(i.row) + i.row_span);
     if (i.column >= 0) grid_mark_cells(g, i.row, i.column, i.row_span, i.column_span);
@@ -538,7 +556,7 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
   // 4. Definite lines with auto lanes: the first free lane, past the items this step already
   // put in that line unless the flow is dense.
   std::vector<std::pair<int32_t, int32_t>> line_cursors;  // (line, first lane left)
-  for (GridItem& i : g.items) {
+  for (GridItem& i : in_lines) {
     if (i.row < 0 || i.column >= 0) continue;
     int32_t from = 0;
     auto cursor = std::find_if(line_cursors.begin(), line_cursors.end(),
@@ -640,11 +658,12 @@ void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
                             : track_from(auto_columns[n % auto_columns.size()], false));
   }
   g.rows.assign(static_cast<size_t>(rows), GridTrack{});
-  // 7. Occupied and collapsed columns.
-  for (const GridItem& i : g.items)
-    for (int32_t c = i.column; c < i.column + i.column_span; ++c) g.columns[c].occupied = true;
-  if (tracks.columns.auto_fit)
+  // 7. Occupied and collapsed columns (only auto-fit columns collapse).
+  if (tracks.columns.auto_fit) {
+    for (const GridItem& i : g.items)
+      for (int32_t c = i.column; c < i.column + i.column_span; ++c) g.columns[c].occupied = true;
     for (GridTrack& t : g.columns) t.collapsed = t.from_repeat && !t.occupied;
+  }
 }
 
 void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,
@@ -721,6 +740,8 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     }
     const RenderItem& r = it(i.item);
     const bool bb = p.box_sizing == BoxSizing::BorderBox;
+    i.border_box = bb;
+    i.width_limits = !p.min_width.is_predefined() || !p.max_width.is_predefined();
     const float mh = r.margins.left + r.margins.right;
     const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
     if (content_sized) {
@@ -758,12 +779,13 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     // A scroll container of an auto width keeps its content's minimum as its min-content
     // contribution (only its automatic minimum is none).
     const bool scrolls = scroll_container(p, r);
+    i.scrolls = scrolls;
     const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
     float own_max = content_sized ? i.content_max : content_limit(p.width);
     float own_min = content_sized ? i.content_min : own_max;
     // An aspect ratio gives an auto width from a set height: that width, or the content's
     // minimum where it is wider; the limits of an auto height hold the widths through the ratio.
-    if (p.aspect_ratio > 0 && auto_width) {
+    if (i.ratio && auto_width) {
       if (const std::optional<float> w = ratio_width_from_height(p, r, -1, false)) {
         // A border-box width the ratio gives holds all of the padding, percentages too.
         const float held = *w + (bb ? percentage_padding_width(p, r) : 0.0f);
@@ -810,7 +832,6 @@ float Layout::grid_area_width(const GridRecord& g, int32_t column, int32_t span)
 
 void Layout::grid_render_items(RenderItemId id, GridRecord& g,
                                const ContainingBlockContext& context, FormattingContext* fmt) {
-  const int32_t justify_items = css(it(id).element).justify_items;
   const int32_t align_items = css(it(id).element).align_items;
   const GridTracks& tracks = *css(it(id).element).grid_tracks;
   const bool fixed_rows = any_fixed_row_sizing(tracks);
@@ -822,9 +843,8 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
     const float w = grid_area_width(g, i.column, i.column_span);
     if (it(i.item).percentage_outlines) calc_outlines(i.item, w);
     const RenderItem& b = it(i.item);
-    const bool bb = p.box_sizing == BoxSizing::BorderBox;
-    const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
-    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
+    const bool bb = i.border_box;
+    const uint8_t a = i.justify, v = i.align;
     // 2-3. The width in the area (its height once the rows are sized).
     i.used_width = grid_item_width(p, b, i, w, grid_area_height(g, i.row, i.row_span), a, v);
     // The area's height is unknown until the rows are sized: percentages of it count as auto.
@@ -858,7 +878,7 @@ void Layout::grid_render_items(RenderItemId id, GridRecord& g,
         i.minimum_height = outer;
       else if (!p.min_height.is_predefined())
         i.minimum_height = outer + std::max(resolve_length(p.min_height, 0) - (bb ? pv : 0), 0.0f);
-      else if (scroll_container(p, d))
+      else if (i.scrolls)
         i.minimum_height = outer;
       else
         i.content_minimum_height = true;
@@ -938,10 +958,8 @@ bool share_auto_margins(bool start_auto, bool end_auto, float free, float& start
 
 }  // namespace
 
-void Layout::grid_position_items(RenderItemId id, GridRecord& g,
+void Layout::grid_position_items(RenderItemId, GridRecord& g,
                                  const ContainingBlockContext& context, FormattingContext* fmt) {
-  const CssProperties& cp = css(it(id).element);
-  const int32_t justify_items = cp.justify_items, align_items = cp.align_items;
   auto offset = [](uint8_t k, float room, float outer) {
     const auto a = static_cast<FlexAlignItems>(k);
     if (a == FlexAlignItems::Center) return (room - outer) / 2;
@@ -955,8 +973,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // 1. The area's width and height, and the item's alignments.
     const float w = grid_area_width(g, i.column, i.column_span);
     const float h = grid_area_height(g, i.row, i.row_span);
-    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
-    const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    const uint8_t v = i.align, j = i.justify;
     const bool auto_margins = it(i.item).auto_margins;
     const bool top_auto = auto_margins && p.margins.top.is_predefined();
     const bool bottom_auto = auto_margins && p.margins.bottom.is_predefined();
@@ -966,7 +983,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // whose percentages read it is laid out again even where the height stays.
     // An auto width that an aspect ratio gives may read the area's height, known now.
     bool resized = false;
-    if (p.aspect_ratio > 0 && p.width.is_predefined() && p.width.predef() == 0) {
+    if (i.ratio && p.width.is_predefined() && p.width.predef() == 0) {
       const float width = grid_item_width(p, it(i.item), i, w, h, j, v);
       resized = !len_eq(width, i.used_width);
       i.used_width = width;
@@ -975,21 +992,24 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // Under an aspect ratio that gives a set width's height, which the content exceeds (an
     // automatic minimum), rows that this content sized to its own height leave the item as it
     // is: the content's percentages keep the ratio's height as their base.
-    bool content_holds = false;
-    if (p.aspect_ratio > 0 && explicit_stretch && !p.width.is_predefined() &&
-        p.min_height.is_predefined() && !i.fixed_area_height &&
-        !scroll_container(p, it(i.item)) && len_eq(h, i.rendered_height)) {
+    auto content_holds = [&] {
+      if (!(i.ratio && explicit_stretch && !p.width.is_predefined() &&
+            p.min_height.is_predefined() && !i.fixed_area_height &&
+            !scroll_container(p, it(i.item)) && len_eq(h, i.rendered_height)))
+        return false;
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
       const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
       const float ratio_height =
           std::max((r.pos.width + (bb ? ph : 0)) / p.aspect_ratio - (bb ? pv : 0), 0.0f);
-      content_holds = len_gt(r.pos.height, ratio_height);
-    }
-    const bool stretch = v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
-                         !(p.aspect_ratio > 0 && !explicit_stretch) && !content_holds;
-    if (stretch && (!len_eq(h, i.rendered_height) || !it(i.item).auto_height_unread)) {
+      return len_gt(r.pos.height, ratio_height);
+    };
+    auto stretch = [&] {
+      return v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
+             !(i.ratio && !explicit_stretch) && !content_holds();
+    };
+    if ((!len_eq(h, i.rendered_height) || !it(i.item).auto_height_unread) && stretch()) {
       const RenderItem& r = it(i.item);
       const bool bb = p.box_sizing == BoxSizing::BorderBox;
       const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
@@ -1020,8 +1040,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     const CssProperties& p = css(it(i.item).element);
     const float w = grid_area_width(g, i.column, i.column_span);
     const float h = grid_area_height(g, i.row, i.row_span);
-    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
-    const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    const uint8_t v = i.align, j = i.justify;
     const bool auto_margins = it(i.item).auto_margins;
     const bool top_auto = auto_margins && p.margins.top.is_predefined();
     const bool bottom_auto = auto_margins && p.margins.bottom.is_predefined();
@@ -1040,7 +1059,7 @@ void Layout::grid_position_items(RenderItemId id, GridRecord& g,
     // 4. The position, shifted by a relative offset against the area.
     r.pos.x = g.column_lines[i.column] + dx + r.margins.left + r.borders.left + r.padding.left;
     r.pos.y = g.row_lines[i.row] + dy + r.margins.top + r.borders.top + r.padding.top;
-    if (p.position == ElementPosition::Relative) {
+    if (i.relative) {
       ContainingBlockContext area;
       area.width = area.content_width = {w, LengthKind::Absolute};
       area.height = {h, LengthKind::Absolute};

@@ -60,6 +60,16 @@ struct GridItem {
   // minimum size), which tracks of fixed maxima hold to their sum; with the item's margins,
   // borders and padding in that axis.
   bool content_minimum_width = false, content_minimum_height = false;
+  // Facts of the item's style that every step reads, noted once when the items are collected
+  // so that the steps after it need not reach the item's computed style for them: its
+  // justification and alignment in its area (its own, else the grid's justify-items and
+  // align-items; low bytes), whether it has an aspect ratio and whether it is relatively
+  // positioned.
+  uint8_t justify = 0, align = 0;
+  bool ratio = false, relative = false;
+  // Noted with the contributions, for the renders in the area: a border-box item, a scroll
+  // container, and a set min-width or max-width.
+  bool border_box = false, scrolls = false, width_limits = false;
   float outline_width = 0, outline_height = 0;
 };
 
