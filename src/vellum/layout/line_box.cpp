@@ -103,7 +103,7 @@ float Layout::lbi_height(const LineBoxItem& i) {
 }
 float Layout::lbi_rendered_min_width(const LineBoxItem& i) {
   switch (i.kind) {
-    case LineItemKind::Element: return i.min_width;
+    case LineItemKind::Element: return i.least_width_set ? i.least_width : i.min_width;
     case LineItemKind::Continue: return 0;
     default: return i.width;
   }

@@ -33,8 +33,12 @@ struct LineBoxItem {
   float x = 0, y = 0, width = 0, height = 0;  // Start, Continue and End only
   RenderItemId box;
   float min_width = 0;  // the rendered minimum width of an Element item
+  // What an atomic inline asks for at the line's narrowest (its minimum contribution), below
+  // its natural width; min_width when not set.
+  float least_width = 0;
   LineItemKind kind = LineItemKind::Element;
   bool min_width_set = false;  // carries its own minimum and natural width (text pieces)
+  bool least_width_set = false;
   // An Element item whose box is a forced break that does not clear: nothing joins its line
   // after it. Set when the item joins a line (add_item in render_inline_context.cpp).
   bool ends_line = false;

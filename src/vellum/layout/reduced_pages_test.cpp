@@ -2653,5 +2653,29 @@ TEST(ReducedPages, RatioLimitsInContributionsUnderARatioContainer) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An atomic inline asks its line for its preferred width unbroken and for its minimum at the
+// line's narrowest: a box sized to fit around it takes the room between the two.
+TEST(ReducedPages, AtomicInlinesAskTheirLinesForTheirMinimum) {
+  const Case cases[] = {
+      {"an inline grid of 97px to 282px in a 262px inline block fills it",
+       "<div style='width:262px'><div style='display:inline-block;vertical-align:top'><div id=a "
+       "style='display:inline-grid;vertical-align:top;grid-template-columns:minmax(auto,141px) "
+       "minmax(auto,141px)'><div style='width:97px'></div></div></div></div>",
+       "a", {0, 0, 262, 0}},
+      {"one of 97px to 238px takes its preferred width",
+       "<div style='width:262px'><div style='display:inline-block;vertical-align:top'><div id=a "
+       "style='display:inline-grid;vertical-align:top;grid-template-columns:2fr "
+       "minmax(auto,141px)'><div style='width:97px'></div></div></div></div>",
+       "a", {0, 0, 238, 0}},
+      {"with padding and a bordered item",
+       "<div style='width:262px'><div style='display:inline-block;vertical-align:top'><div id=a "
+       "style='display:inline-grid;vertical-align:top;padding:12px 7px 5px 20px;"
+       "grid-template-columns:2fr minmax(auto,141px)'><div style='width:81px;padding:0 4px 0 6px;"
+       "border-style:solid'></div></div></div></div>",
+       "a", {0, 0, 262, 23}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

@@ -619,7 +619,12 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       if (p.width.is_predefined()) shrink_atomic_inline(item.box, inner, fmt, w);
       // Percentages of the width count as 0 in the widths the content asks for (they resolve
       // against the width that those widths give).
-      item.min_width = w.preferred - percentage_outlines_width(item.box);
+      // Its natural width is its preferred one; at the line's narrowest it asks for its
+      // minimum.
+      const float percentages = percentage_outlines_width(item.box);
+      item.min_width = w.preferred - percentages;
+      item.least_width = std::min(w.minimum, w.preferred) - percentages;
+      item.least_width_set = true;
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
