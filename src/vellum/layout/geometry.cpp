@@ -505,15 +505,26 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
     }
   }
   if (!row) return std::nullopt;
+  // The row's baseline is that of its first cell aligned by the baseline that holds content;
+  // with none, the lowest bottom of its cells' content boxes, as in browsers.
+  bool any_cell = false;
+  float lowest = 0;
   for (RenderItemId c : it(*row).children) {
     if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
-    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
     const RenderItem& b = it(c);
-    if (!box_baseline(c, BaselineSearch::First))
-      return offset + below(*row, c) + b.margins.top + b.borders.top + b.padding.top +
-             b.pos.height;
-    return offset + below(*row, c) + get_first_baseline(c);
+    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
+    const float bottom =
+        below(*row, c) + b.margins.top + b.borders.top + b.padding.top + b.pos.height;
+    const VerticalAlign v = css(b.element).vertical_align;
+    if (v != VerticalAlign::Top && v != VerticalAlign::Middle && v != VerticalAlign::Bottom &&
+        !b.children.empty()) {
+      if (!box_baseline(c, BaselineSearch::First)) return offset + bottom;
+      return offset + below(*row, c) + get_first_baseline(c);
+    }
+    lowest = any_cell ? std::max(lowest, bottom) : bottom;
+    any_cell = true;
   }
+  if (any_cell) return offset + lowest;
   // A first row without cells has its baseline at its top, as in browsers.
   return offset;
 }
