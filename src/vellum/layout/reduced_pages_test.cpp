@@ -2683,37 +2683,56 @@ TEST(ReducedPages, AtomicInlinesAskTheirLinesForTheirMinimum) {
 TEST(ReducedPages, TableBaselineOfARowWithoutBaselineCells) {
   const Case cases[] = {
       {"a top-aligned cell: the line stands on the 100px table's bottom",
-       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div style='display:table-cell;"
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
        "vertical-align:top'><div style='display:inline-block;width:10px;height:10px'></div>"
        "</div></div></div>",
        "a", {0, 0, 800, 103}},
       {"a top-aligned cell's bottom padding lifts it",
-       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div style='display:table-cell;"
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
        "vertical-align:top;padding:5px 0 7px 0'><div style='display:inline-block;width:10px;"
        "height:10px'></div></div></div></div>",
        "a", {0, 0, 800, 100}},
       {"the lowest of two cells' content boxes",
-       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div style='display:table-cell;"
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
        "vertical-align:top;padding-bottom:20px'><div style='display:inline-block;width:10px;"
        "height:10px'></div></div><div style='display:table-cell;vertical-align:top'></div></div>"
        "</div>",
        "a", {0, 0, 800, 103}},
       {"an empty baseline-aligned cell does not count",
-       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div style='display:table-cell;"
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
        "vertical-align:top'><div style='display:inline-block;width:10px;height:10px'></div>"
        "</div><div style='display:table-cell;padding-bottom:20px'></div></div></div>",
        "a", {0, 0, 800, 103}},
       {"a baseline-aligned cell with a line gives it",
-       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div style='display:table-cell;"
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
        "vertical-align:top;padding-bottom:20px'><div style='display:inline-block;width:10px;"
        "height:10px'></div></div><div style='display:table-cell'><div style='display:"
        "inline-block;width:10px;height:10px'></div></div></div></div>",
        "a", {0, 0, 800, 100}},
       {"an inline grid's 181px table item of a top-aligned cell",
-       "<div id=a style='font-size:16px'><div style='display:inline-grid;height:145px'><div style='display:table;"
+       "<div id=a style='font-size:16px'><div style='display:inline-grid;height:145px'><div "
+       "style='display:table;"
        "height:181px'><div style='display:table-cell;vertical-align:top'><div "
        "style='display:inline-block'></div></div></div></div></div>",
        "a", {0, 0, 800, 184}},
+      {"a baseline-aligned cell without a line: the bottom of its 20px block, not of the row",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell'><div style='height:20px'></div></div></div></div>",
+       "a", {0, 0, 800, 100}},
+      {"and of a float in it",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell'><div style='height:20px;float:left;width:10px'></div></div>"
+       "</div></div>",
+       "a", {0, 0, 800, 100}},
+      {"an inline grid's stretched table item of an empty block stands on its top",
+       "<div id=a style='font-size:16px'><div style='display:inline-grid;height:142px'><div "
+       "style='display:table'><div></div></div></div></div>",
+       "a", {0, 0, 800, 155}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
