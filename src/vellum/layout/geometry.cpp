@@ -505,15 +505,45 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
     }
   }
   if (!row) return std::nullopt;
+  // The row's baseline is that of its first cell aligned by the baseline that holds content;
+  // with none, the lowest bottom of its cells' content boxes, as in browsers.
+  bool any_cell = false;
+  float lowest = 0;
   for (RenderItemId c : it(*row).children) {
     if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
-    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
     const RenderItem& b = it(c);
-    if (!box_baseline(c, BaselineSearch::First))
+    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
+    const float bottom =
+        below(*row, c) + b.margins.top + b.borders.top + b.padding.top + b.pos.height;
+    const VerticalAlign v = css(b.element).vertical_align;
+    if (v != VerticalAlign::Top && v != VerticalAlign::Middle && v != VerticalAlign::Bottom &&
+        !b.children.empty()) {
+      if (box_baseline(c, BaselineSearch::First))
+        return offset + below(*row, c) + get_first_baseline(c);
+      // Without a line box (or a row) inside, the bottom of the cell's content: its children's
+      // margin boxes (floats too, which the cell holds) where the row placed them, not the
+      // height the row gave it.
+      if (b.kind != RenderItemKind::BlockContext && b.kind != RenderItemKind::InlineContext)
+        return offset + bottom;
+      float content = 0;
+      for (RenderItemId k : b.children) {
+        if (!st.tree.alive(k)) continue;
+        const CssProperties& kp = css(it(k).element);
+        if (display(it(k).element) == StyleDisplay::None ||
+            kp.position == ElementPosition::Absolute || kp.position == ElementPosition::Fixed)
+          continue;
+        const RenderItem& kr = it(k);
+        const float top = kr.pos.y - relative_flow_shift(c, k) - kr.margins.top -
+                          kr.padding.top - kr.borders.top;
+        content = std::max(content, top + margin_box_height(k));
+      }
       return offset + below(*row, c) + b.margins.top + b.borders.top + b.padding.top +
-             b.pos.height;
-    return offset + below(*row, c) + get_first_baseline(c);
+             std::min(content, b.pos.height);
+    }
+    lowest = any_cell ? std::max(lowest, bottom) : bottom;
+    any_cell = true;
   }
+  if (any_cell) return offset + lowest;
   // A first row without cells has its baseline at its top, as in browsers.
   return offset;
 }

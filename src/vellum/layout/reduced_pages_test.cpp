@@ -2938,5 +2938,89 @@ TEST(ReducedPages, AtomicInlineGivesItsMinContentWidth) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An atomic inline asks its line for its preferred width unbroken and for its minimum at the
+// line's narrowest: a box sized to fit around it takes the room between the two.
+TEST(ReducedPages, AtomicInlinesAskTheirLinesForTheirMinimum) {
+  const Case cases[] = {
+      {"an inline grid of 97px to 282px in a 262px inline block fills it",
+       "<div style='width:262px'><div style='display:inline-block;vertical-align:top'><div id=a "
+       "style='display:inline-grid;vertical-align:top;grid-template-columns:minmax(auto,141px) "
+       "minmax(auto,141px)'><div style='width:97px'></div></div></div></div>",
+       "a", {0, 0, 262, 0}},
+      {"one of 97px to 238px takes its preferred width",
+       "<div style='width:262px'><div style='display:inline-block;vertical-align:top'><div id=a "
+       "style='display:inline-grid;vertical-align:top;grid-template-columns:2fr "
+       "minmax(auto,141px)'><div style='width:97px'></div></div></div></div>",
+       "a", {0, 0, 238, 0}},
+      {"with padding and a bordered item",
+       "<div style='width:262px'><div style='display:inline-block;vertical-align:top'><div id=a "
+       "style='display:inline-grid;vertical-align:top;padding:12px 7px 5px 20px;"
+       "grid-template-columns:2fr minmax(auto,141px)'><div style='width:81px;padding:0 4px 0 6px;"
+       "border-style:solid'></div></div></div></div>",
+       "a", {0, 0, 262, 23}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// A table's baseline is its first row's: that of the row's first cell aligned by the baseline
+// that holds content, else the lowest bottom of the row's cells' content boxes, which a line
+// around an inline table or grid then stands on.
+TEST(ReducedPages, TableBaselineOfARowWithoutBaselineCells) {
+  const Case cases[] = {
+      {"a top-aligned cell: the line stands on the 100px table's bottom",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
+       "vertical-align:top'><div style='display:inline-block;width:10px;height:10px'></div>"
+       "</div></div></div>",
+       "a", {0, 0, 800, 103}},
+      {"a top-aligned cell's bottom padding lifts it",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
+       "vertical-align:top;padding:5px 0 7px 0'><div style='display:inline-block;width:10px;"
+       "height:10px'></div></div></div></div>",
+       "a", {0, 0, 800, 100}},
+      {"the lowest of two cells' content boxes",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
+       "vertical-align:top;padding-bottom:20px'><div style='display:inline-block;width:10px;"
+       "height:10px'></div></div><div style='display:table-cell;vertical-align:top'></div></div>"
+       "</div>",
+       "a", {0, 0, 800, 103}},
+      {"an empty baseline-aligned cell does not count",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
+       "vertical-align:top'><div style='display:inline-block;width:10px;height:10px'></div>"
+       "</div><div style='display:table-cell;padding-bottom:20px'></div></div></div>",
+       "a", {0, 0, 800, 103}},
+      {"a baseline-aligned cell with a line gives it",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell;"
+       "vertical-align:top;padding-bottom:20px'><div style='display:inline-block;width:10px;"
+       "height:10px'></div></div><div style='display:table-cell'><div style='display:"
+       "inline-block;width:10px;height:10px'></div></div></div></div>",
+       "a", {0, 0, 800, 100}},
+      {"an inline grid's 181px table item of a top-aligned cell",
+       "<div id=a style='font-size:16px'><div style='display:inline-grid;height:145px'><div "
+       "style='display:table;"
+       "height:181px'><div style='display:table-cell;vertical-align:top'><div "
+       "style='display:inline-block'></div></div></div></div></div>",
+       "a", {0, 0, 800, 184}},
+      {"a baseline-aligned cell without a line: the bottom of its 20px block, not of the row",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell'><div style='height:20px'></div></div></div></div>",
+       "a", {0, 0, 800, 100}},
+      {"and of a float in it",
+       "<div id=a style='font-size:16px'><div style='display:inline-table;height:100px'><div "
+       "style='display:table-cell'><div style='height:20px;float:left;width:10px'></div></div>"
+       "</div></div>",
+       "a", {0, 0, 800, 100}},
+      {"an inline grid's stretched table item of an empty block stands on its top",
+       "<div id=a style='font-size:16px'><div style='display:inline-grid;height:142px'><div "
+       "style='display:table'><div></div></div></div></div>",
+       "a", {0, 0, 800, 155}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
