@@ -1810,5 +1810,24 @@ TEST(FlexBrowserBoxes, WrappingColumnsMeasuredForTheirContentBreakAtTheirOwnHeig
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, WrappingColumnItemsFitTheirContentIntoALineWiderThanTheContainer) {
+  const BoxCase cases[] = {
+      {"a centred item takes its max-content width where the line holds it",
+       "<div id=c><div id=a></div><div id=b><div id=k></div><div id=l></div></div></div>",
+       "#c{display:flex;width:100px;flex-direction:column;flex-wrap:wrap} #a{width:200px} "
+       "#b{align-self:center;display:flex;flex-wrap:wrap} #k{width:60px} #l{width:70px}",
+       "b",
+       {35, 0, 130, 0}},
+      {"and the line's width less its margins where it does not",
+       "<div id=c><div id=a></div><div id=b><div id=k></div><div id=l></div></div></div>",
+       "#c{display:flex;width:100px;flex-direction:column;flex-wrap:wrap} #a{width:110px} "
+       "#b{align-self:flex-start;margin-left:5px;display:flex;flex-wrap:wrap} #k{width:60px} "
+       "#l{width:70px}",
+       "b",
+       {5, 0, 105, 0}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
