@@ -1829,5 +1829,30 @@ TEST(FlexBrowserBoxes, WrappingColumnItemsFitTheirContentIntoALineWiderThanTheCo
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, PercentageCellsDoNotWidenWhatAColumnItemAsks) {
+  const BoxCase cases[] = {
+      {"an item that is not stretched fits the cell's own width",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;width:181px;flex-direction:column} #a{align-self:flex-start} "
+       "#k{display:table-cell;width:12%;padding:0 20px 2px 0}",
+       "a",
+       {0, 0, 20, 2}},
+      {"a wrapping line is as wide as the cell's own width, and the cell takes its share of "
+       "the line",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:50px;flex-direction:column;flex-wrap:wrap} #a{flex-basis:114px} "
+       "#k{display:table-cell;width:35%;min-width:10px} #b{order:3}",
+       "k",
+       {0, 0, 28.5625f, 0}},
+      {"as wide as the line",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:50px;flex-direction:column;flex-wrap:wrap} #a{flex-basis:114px} "
+       "#k{display:table-cell;width:35%;min-width:10px} #b{order:3}",
+       "a",
+       {0, 0, 255, 50}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
