@@ -1807,6 +1807,13 @@ TEST(FlexBrowserBoxes, WrappingColumnsMeasuredForTheirContentBreakAtTheirOwnHeig
        "#m{height:15px}",
        "m",
        {250, 0, 250, 15}},
+      {"what it asks for breaks its lines with percentage margins at 0",
+       "<div id=c><div id=d><div id=a></div><div id=b></div></div></div>",
+       "#c{display:inline-flex;flex-direction:column;vertical-align:top} #d{display:flex;"
+       "height:100px;flex-direction:column;flex-wrap:wrap} #a{height:60px;width:50px} "
+       "#b{height:30px;width:40px;margin-top:40%}",
+       "c",
+       {0, 0, 50, 100}},
   };
   run(cases);
 }
