@@ -1820,6 +1820,57 @@ TEST(FlexBrowserBoxes, WrappingColumnsMeasuredForTheirContentBreakAtTheirOwnHeig
        "#m{height:15px}",
        "m",
        {250, 0, 250, 15}},
+      {"what it asks for breaks its lines with percentage margins at 0",
+       "<div id=c><div id=d><div id=a></div><div id=b></div></div></div>",
+       "#c{display:inline-flex;flex-direction:column;vertical-align:top} #d{display:flex;"
+       "height:100px;flex-direction:column;flex-wrap:wrap} #a{height:60px;width:50px} "
+       "#b{height:30px;width:40px;margin-top:40%}",
+       "c",
+       {0, 0, 50, 100}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, WrappingColumnItemsFitTheirContentIntoALineWiderThanTheContainer) {
+  const BoxCase cases[] = {
+      {"a centred item takes its max-content width where the line holds it",
+       "<div id=c><div id=a></div><div id=b><div id=k></div><div id=l></div></div></div>",
+       "#c{display:flex;width:100px;flex-direction:column;flex-wrap:wrap} #a{width:200px} "
+       "#b{align-self:center;display:flex;flex-wrap:wrap} #k{width:60px} #l{width:70px}",
+       "b",
+       {35, 0, 130, 0}},
+      {"and the line's width less its margins where it does not",
+       "<div id=c><div id=a></div><div id=b><div id=k></div><div id=l></div></div></div>",
+       "#c{display:flex;width:100px;flex-direction:column;flex-wrap:wrap} #a{width:110px} "
+       "#b{align-self:flex-start;margin-left:5px;display:flex;flex-wrap:wrap} #k{width:60px} "
+       "#l{width:70px}",
+       "b",
+       {5, 0, 105, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, PercentageCellsDoNotWidenWhatAColumnItemAsks) {
+  const BoxCase cases[] = {
+      {"an item that is not stretched fits the cell's own width",
+       "<div id=c><div id=a><div id=k></div></div></div>",
+       "#c{display:flex;width:181px;flex-direction:column} #a{align-self:flex-start} "
+       "#k{display:table-cell;width:12%;padding:0 20px 2px 0}",
+       "a",
+       {0, 0, 20, 2}},
+      {"a wrapping line is as wide as the cell's own width, and the cell takes its share of "
+       "the line",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:50px;flex-direction:column;flex-wrap:wrap} #a{flex-basis:114px} "
+       "#k{display:table-cell;width:35%;min-width:10px} #b{order:3}",
+       "k",
+       {0, 0, 28.5625f, 0}},
+      {"as wide as the line",
+       "<div id=c><div id=a><div id=k></div></div><div id=b></div></div>",
+       "#c{display:flex;height:50px;flex-direction:column;flex-wrap:wrap} #a{flex-basis:114px} "
+       "#k{display:table-cell;width:35%;min-width:10px} #b{order:3}",
+       "a",
+       {0, 0, 255, 50}},
   };
   run(cases);
 }

@@ -409,6 +409,32 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     }
     if (any) line.cross_size = len_max(line.cross_size, before + after);
   }
+  // A wrapping container's line that is wider than the container gives the items it does not
+  // stretch its width to fit their content into (never narrower than they are).
+  if (line.multi_line && len_gt(line.cross_size, cw)) {
+    for (FlexItem& i : line.items) {
+      const CssProperties& p = css(it(i.item).element);
+      const bool stretched = flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
+                             !i.auto_margin_cross_end;
+      if (stretched || !p.width.is_predefined() || p.aspect_ratio > 0 ||
+          it(i.item).kind == RenderItemKind::Table)
+        continue;
+      const Widths sized = size_box(i.item, context, fmt, 0, 0);
+      const float offset = render_offset_width(i.item);
+      auto limit = [&](const CssLength& l) {
+        return std::max(resolve_length(l, cw), box_sizing_width(i.item)) + offset;
+      };
+      float outer = len_min(sized.preferred, len_max(sized.minimum, line.cross_size));
+      if (!p.max_width.is_predefined()) outer = len_min(outer, limit(p.max_width));
+      if (!p.min_width.is_predefined()) outer = len_max(outer, limit(p.min_width));
+      if (!len_gt(outer - offset, i.sized_width)) {
+        size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
+        continue;
+      }
+      i.sized_width = outer - offset;
+      size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
+    }
+  }
   // 3. Add the gaps; the cross size is held to the maximum.
   line.main_size += static_cast<float>(gaps) * line.main_gap;
   if (max_cross && len_gt(line.cross_size, *max_cross)) line.cross_size = *max_cross;

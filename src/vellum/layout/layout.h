@@ -525,6 +525,12 @@ class Layout {
   // The used widths of a box's horizontal margins and padding that are percentages of its
   // containing block's width.
   float percentage_outlines_width(RenderItemId id);
+  // The vertical margins and padding of a box that are percentages, as laid out.
+  float percentage_outlines_height(RenderItemId id);
+  // What a wrapping column asks for with its items' percentages of height at 0: its lines
+  // broken again at `main_size` and their widest contributions side by side.
+  float flex_column_asked_width(const std::vector<FlexLine>& lines, float main_size,
+                                float cross_gap, bool reversed);
   // The content width that a set height gives an auto-width box through its aspect ratio,
   // held to its own fixed min-width and max-width; none without a ratio or such a height.
   // With `percentage_width`, a box of a percentage width too (what it asks of a container

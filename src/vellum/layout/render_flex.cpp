@@ -90,7 +90,8 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
           } else if (!p.height.is_predefined() && !percentage_like(p.height)) {
             own = std::max(resolve_length(p.height, 0) - box_sizing_height(id), 0.0f);
             if (max_definite) own = len_min(*own, context.max_height.value);
-            if (!context.min_height.is(LengthKind::None)) own = len_max(*own, context.min_height.value);
+            if (!context.min_height.is(LengthKind::None))
+              own = len_max(*own, context.min_height.value);
           }
           if (own) {
             single_line = false;
@@ -297,6 +298,16 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
     // its own: the row asks for its widest item's minimum alone.
     if (!len_gt(main_size, 0)) content_width = minimum;
   }
+  // What a wrapping column asks for counts its items' percentage margins and padding along the
+  // main axis as 0 too: they resolve against the width it asks for, so its lines break without
+  // them.
+  if (!is_row && multi_line) {
+    bool percentages = false;
+    for (const FlexLine& line : lines)
+      for (const FlexItem& i : line.items)
+        percentages = percentages || percentage_outlines_height(i.item) > 0;
+    if (percentages) asked_cross = flex_column_asked_width(lines, main_size, asked_gap, reverse);
+  }
   // 4. Free cross space.
   float free = 0;
   if (!is_row) {
@@ -380,6 +391,56 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
   if (!is_row) it(id).pos.height = std::max(main_size, 0.0f);
   // 12. The widths the container asks for: its content's, and at least its minimum.
   return {content_width, len_min(minimum, content_width)};
+}
+
+float Layout::percentage_outlines_height(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  auto part = [](const CssLength& l, float used) {
+    return percentage_like(l) ? used : 0.0f;
+  };
+  const float margins =
+      part(p.margins.top, r.margins.top) + part(p.margins.bottom, r.margins.bottom);
+  // A border-box height of its own holds its padding.
+  if (p.box_sizing == BoxSizing::BorderBox && !p.height.is_predefined()) return margins;
+  return margins + part(p.paddings.top, r.padding.top) + part(p.paddings.bottom, r.padding.bottom);
+}
+
+float Layout::flex_column_asked_width(const std::vector<FlexLine>& lines, float main_size,
+                                      float cross_gap, bool reversed) {
+  float asked = 0, line_main = 0, line_cross = 0;
+  size_t in_line = 0, line_count = 0;
+  auto take = [&](const FlexItem& i, float main_gap) {
+    // The hypothetical main size (the lines have flexed main_size since).
+    float m = i.base_size;
+    if (i.max_size && len_gt(m, *i.max_size)) m = *i.max_size;
+    if (len_lt(m, i.min_size)) m = i.min_size;
+    m -= percentage_outlines_height(i.item);
+    if (in_line > 0 && len_gt(main_gap + line_main + m, main_size)) {
+      asked += line_cross;
+      ++line_count;
+      line_main = line_cross = 0;
+      in_line = 0;
+    } else if (in_line > 0) {
+      line_main += main_gap;
+    }
+    line_main += m;
+    line_cross = len_max(line_cross, i.contribution);
+    ++in_line;
+  };
+  // The items in their order: a reversed main axis has reversed each line's.
+  for (const FlexLine& line : lines) {
+    if (reversed)
+      for (auto i = line.items.rbegin(); i != line.items.rend(); ++i) take(*i, line.main_gap);
+    else
+      for (const FlexItem& i : line.items) take(i, line.main_gap);
+  }
+  if (in_line > 0) {
+    asked += line_cross;
+    ++line_count;
+  }
+  if (line_count >= 2) asked += static_cast<float>(line_count - 1) * cross_gap;
+  return asked;
 }
 
 std::optional<float> Layout::flex_container_baseline(RenderItemId id, bool first) {

@@ -1461,6 +1461,7 @@ bool Layout::table_scales_percent_columns(RenderItemId table) {
     if (!auto_or_percent(tp.width) || out_of_flow(tp)) return true;
     RenderItemId b = t;
     std::optional<RenderItemId> cell;
+    bool table_item = true;
     while (live_parent(b, b)) {
       const CssProperties& bp = css(it(b).element);
       if (bp.display == StyleDisplay::TableCell) {
@@ -1473,7 +1474,21 @@ bool Layout::table_scales_percent_columns(RenderItemId table) {
           (out_of_flow(bp) || bp.float_side != ElementFloat::None ||
            bp.display == StyleDisplay::InlineFlex || bp.display == StyleDisplay::InlineGrid))
         return false;
+      // Nor do they widen what an auto-width block around the table asks of a column flex
+      // container as its item, or a table item that the container stretches (one it does not
+      // stretch sizes itself).
+      if ((bp.display == StyleDisplay::Flex || bp.display == StyleDisplay::InlineFlex) &&
+          (bp.flex_direction == FlexDirection::Column ||
+           bp.flex_direction == FlexDirection::ColumnReverse)) {
+        const uint32_t align =
+            static_cast<uint32_t>(tp.align_self != 0 ? tp.align_self : bp.align_items);
+        const bool stretched = flex_align_stretches(align) && tp.width.is_predefined() &&
+                               !tp.margins.left.is_predefined() &&
+                               !tp.margins.right.is_predefined();
+        if (!table_item || stretched) return false;
+      }
       if (!bp.width.is_predefined() || out_of_flow(bp)) return true;
+      table_item = false;
     }
     if (!cell || !auto_or_percent(css(it(*cell).element).width)) return true;
     std::optional<RenderItemId> outer;
