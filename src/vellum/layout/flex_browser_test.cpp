@@ -1962,5 +1962,30 @@ TEST(FlexBrowserBoxes, RatioRowItemsOfAPercentageWidthMeasureTheirContentAlone) 
   };
   run(cases);
 }
+
+TEST(FlexBrowserBoxes, FixedTablesOfAPercentageWidthAskForTheirRatiosWidth) {
+  const BoxCase cases[] = {
+      {"a fixed-layout table of a percentage width asks a row item for what its height gives "
+       "across its ratio",
+       "<div id=c><div id=a><div id=t></div></div></div>",
+       "#c{display:flex} "
+       "#t{display:table;width:80%;height:7px;aspect-ratio:3/4;table-layout:fixed}",
+       "a",
+       {0, 0, 5.25f, 7}},
+      {"and an inline-block",
+       "<div id=a><div id=t></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#t{display:table;width:80%;height:7px;aspect-ratio:3/4;table-layout:fixed}",
+       "t",
+       {0, 0, 4.1875f, 7}},
+      {"without a ratio it asks for all the room there is",
+       "<div id=a><div id=t></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#t{display:table;width:80%;height:7px;table-layout:fixed}",
+       "a",
+       {0, 0, 500, 7}},
+  };
+  run(cases);
+}
 }  // namespace
 }  // namespace vellum::layout
