@@ -1779,6 +1779,30 @@ TEST(FlexBrowserBoxes, ColumnTablesWithAnAspectRatio) {
        "#t{height:166px;aspect-ratio:3/4;flex-basis:100px}",
        "t",
        {0, 0, 75, 100}},
+      {"a table's columns wider than its set width give their height across its ratio",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;width:30px;aspect-ratio:1/2} #k{width:50px}",
+       "t",
+       {0, 0, 50, 100}},
+      {"so does a min-width past it",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;width:30px;min-width:50px;aspect-ratio:1/2}",
+       "t",
+       {0, 0, 50, 100}},
+      {"but not the set width itself",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;width:30px;aspect-ratio:1/2}",
+       "t",
+       {0, 0, 30, 5}},
+      {"whatever percentage height a nested column resolves",
+       "<div id=c><div id=i><div id=t></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:100px} #i{display:flex;flex-direction:column} "
+       "#t{display:table;height:35%;width:30px;min-width:50px;aspect-ratio:1/2}",
+       "t",
+       {0, 0, 50, 100}},
   };
   run(cases);
 }
