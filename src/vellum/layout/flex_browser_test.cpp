@@ -1937,6 +1937,30 @@ TEST(FlexBrowserBoxes, ColumnTablesWithAnAspectRatio) {
        "#t{height:166px;aspect-ratio:3/4;flex-basis:100px}",
        "t",
        {0, 0, 75, 100}},
+      {"a table's columns wider than its set width give their height across its ratio",
+       "<div id=c><div id=t><div id=k></div></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;width:30px;aspect-ratio:1/2} #k{width:50px}",
+       "t",
+       {0, 0, 50, 100}},
+      {"so does a min-width past it",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;width:30px;min-width:50px;aspect-ratio:1/2}",
+       "t",
+       {0, 0, 50, 100}},
+      {"but not the set width itself",
+       "<div id=c><div id=t></div></div>",
+       "#c{display:flex;flex-direction:column} "
+       "#t{display:table;height:5px;width:30px;aspect-ratio:1/2}",
+       "t",
+       {0, 0, 30, 5}},
+      {"whatever percentage height a nested column resolves",
+       "<div id=c><div id=i><div id=t></div></div></div>",
+       "#c{display:flex;flex-direction:column;height:100px} #i{display:flex;flex-direction:column} "
+       "#t{display:table;height:35%;width:30px;min-width:50px;aspect-ratio:1/2}",
+       "t",
+       {0, 0, 50, 100}},
   };
   run(cases);
 }
@@ -2141,6 +2165,31 @@ TEST(FlexBrowserBoxes, AnItemThatCannotShrinkAsksForItsBaseOnlyWhenTheBaseIsDefi
        "#a{flex-basis:80px;flex-shrink:0}",
        "c",
        {0, 0, 80, 0}},
+  };
+  run(cases);
+}
+
+TEST(FlexBrowserBoxes, FixedTablesOfAPercentageWidthAskForTheirRatiosWidth) {
+  const BoxCase cases[] = {
+      {"a fixed-layout table of a percentage width asks a row item for what its height gives "
+       "across its ratio",
+       "<div id=c><div id=a><div id=t></div></div></div>",
+       "#c{display:flex} "
+       "#t{display:table;width:80%;height:7px;aspect-ratio:3/4;table-layout:fixed}",
+       "a",
+       {0, 0, 5.25f, 7}},
+      {"and an inline-block",
+       "<div id=a><div id=t></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#t{display:table;width:80%;height:7px;aspect-ratio:3/4;table-layout:fixed}",
+       "t",
+       {0, 0, 4.1875f, 7}},
+      {"without a ratio it asks for all the room there is",
+       "<div id=a><div id=t></div></div>",
+       "#a{display:inline-block;vertical-align:top} "
+       "#t{display:table;width:80%;height:7px;table-layout:fixed}",
+       "a",
+       {0, 0, 500, 7}},
   };
   run(cases);
 }

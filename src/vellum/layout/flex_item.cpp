@@ -548,26 +548,21 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
   if (table && p.aspect_ratio > 0 && p.height.is_predefined() && !p.min_width.is_predefined())
     item.min_size =
         len_max(item.min_size, axis.of(resolve_length(p.min_width, cw) / p.aspect_ratio));
-  // Nor, of an auto width with an aspect ratio, shorter than its least width gives through the
-  // ratio, whatever its height or min-height: its columns' minimum within its max-height, and
-  // its min-width past it.
-  if (table && p.aspect_ratio > 0 && p.width.is_predefined()) {
+  // Nor, with an aspect ratio, shorter than its least width gives through the ratio, whatever
+  // its height or min-height: its columns' minimum within its max-height, and its min-width
+  // past it (its own width is none).
+  if (table && p.aspect_ratio > 0) {
     const RenderItem& r = it(id);
     const float sides = r.borders.left + r.borders.right + r.padding.left + r.padding.right;
-    ContainingBlockContext n = narrowed_context(context, r.margins.left + r.margins.right + sides);
-    n.size_mode = kContentSize;
-    const Widths w = measure(id, n, fmt, 0, 0, false, nullptr);
-    auto across = [&](float outer_width) {
-      const float box =
-          std::max(outer_width - r.margins.left - r.margins.right - sides, 0.0f) +
-          box_sizing_width(id);
-      return axis.of(box / p.aspect_ratio);
+    auto across = [&](float box) {
+      return axis.of(std::max(box, box_sizing_width(id)) / p.aspect_ratio);
     };
-    float least = across(len_min(w.preferred, w.minimum));
+    float least = 0;
+    if (const std::optional<float> columns = table_min_content_width(id))
+      least = across(*columns - sides + box_sizing_width(id));
     if (set(p.max_height)) least = len_min(least, size_of(p.max_height));
     if (!p.min_width.is_predefined())
-      least = len_max(least, across(resolve_length(p.min_width, cw) + r.margins.left +
-                                    r.margins.right + sides - box_sizing_width(id)));
+      least = len_max(least, across(resolve_length(p.min_width, cw)));
     item.min_size = len_max(item.min_size, least);
   }
   // 3. The maximum size.

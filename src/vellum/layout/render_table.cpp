@@ -949,6 +949,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   w = std::max(w, asked_spacing);
   // A percentage width (of the width its container works out) asks for what the aspect ratio
   // gives from a set height or minimum height, as an auto width would.
+  bool ratio_asks = false;
   if (ratio && percentage_like(p.width)) {
     const float bw = box_sizing_width(id);
     float across = -1;
@@ -957,6 +958,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     else if (!self.min_height.is(LengthKind::None))
       across = clamp_px((self.min_height.value + box_sizing_height(id)) * p.aspect_ratio) - bw;
     if (across >= 0) w = std::max(across, min_table);
+    ratio_asks = across >= 0;
   }
   const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
                         r.borders.left + r.borders.right;
@@ -975,12 +977,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       least + r.padding.left + r.padding.right + r.borders.left + r.borders.right;
   // A fixed layout of a percentage width asks for all the width its container can give, up
   // to a maximum width of a length; a table cell laid out at its narrowest gives none, so
-  // there the table asks for its own width.
+  // there the table asks for its own width, as it does where its aspect ratio gives one.
   RenderItemId parent{};
   const bool narrowest_cell = !len_gt(containing.content_width.value, 0) &&
                               live_parent(id, parent) &&
                               css(it(parent).element).display == StyleDisplay::TableCell;
-  if (fixed && percentage_like(p.width) && !narrowest_cell) {
+  if (fixed && percentage_like(p.width) && !narrowest_cell && !ratio_asks) {
     float asked = kOpenWidth;
     if (!p.max_width.is_predefined() && !percentage_like(p.max_width) &&
         !self.max_width.is(LengthKind::None))
