@@ -2582,5 +2582,26 @@ TEST(ReducedPages, AtomicInlineGivesItsMinContentWidth) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An automatic-layout table of an auto width asks for its columns' maximum however narrow the
+// block it was laid out in: a percentage-width block measured for its content, or a grid item
+// laid out in a narrow grid.
+TEST(ReducedPages, TableAsksForItsColumnsMaximum) {
+  const Case cases[] = {
+      {"a percentage-width block around a cell of a set width asks for the cell's width",
+       "<div id=w style='width:max-content;height:20px'><div style='width:20%'>"
+       "<div style='display:table-cell;width:342px'></div></div></div>",
+       "w", {0, 0, 342, 20}},
+      {"so does such a grid item of its column",
+       "<div style='display:grid;width:400px'><div id=p style='width:20%;grid-column:3'>"
+       "<div style='display:table-cell;width:342px'></div></div></div>",
+       "p", {38.6563f, 0, 72.2656f, 0}},
+      {"an item fitted to its area fills the area its table's width passes",
+       "<div style='display:grid;width:4px;justify-items:end'><div id=p><div "
+       "style='display:table-cell;width:182px'></div></div><div style='width:176px'></div></div>",
+       "p", {0, 0, 176, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
