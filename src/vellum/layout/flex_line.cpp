@@ -309,7 +309,8 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       if (!(i.single_line && flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
             !i.auto_margin_cross_end)) {
         outer = ratio_outer;
-        asked = ratio_outer - percentages;
+        // (In a wrapping container it asks for its content's width: its height is its line's.)
+        if (i.single_line) asked = ratio_outer - percentages;
       } else {
         // Stretched, it asks for its content's width within its min-height and max-height
         // through the ratio.

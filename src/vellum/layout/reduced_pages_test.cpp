@@ -2603,5 +2603,24 @@ TEST(ReducedPages, TableAsksForItsColumnsMaximum) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An item of an auto width with an aspect ratio in a wrapping column flex container asks the
+// container's widths for its content's width: the height its line gives it does not go through
+// the ratio there.
+TEST(ReducedPages, WrappingColumnRatioItemAsksForItsContent) {
+  const Case cases[] = {
+      {"a flex basis gives the width nothing",
+       "<div id=w style='width:max-content;height:20px'><div style='display:flex;"
+       "flex-direction:column;flex-wrap:wrap'><div style='aspect-ratio:4/3;flex-basis:129px'>"
+       "</div></div></div>",
+       "w", {0, 0, 0, 20}},
+      {"a line shorter than the content's width leaves it",
+       "<div style='width:max-content'><div id=f style='display:flex;flex-direction:column;"
+       "flex-wrap:wrap;max-height:245px'><div style='min-height:0;aspect-ratio:1/1'>"
+       "<div style='width:398px'></div></div></div></div>",
+       "f", {0, 0, 398, 245}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout
