@@ -344,6 +344,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   // height of an aspect ratio that taller content exceeds sizes the rows, which may pass it.
   g.has_definite_height = !context.height.is(LengthKind::Auto);
   g.rows_exceed_height = (context.size_mode & kContentHeight) != 0;
+  g.ratio_height = (context.size_mode & kRatioHeight) != 0;
   const bool has_min = !context.min_height.is(LengthKind::None);
   const bool has_max = !context.max_height.is(LengthKind::None);
   float h = g.has_definite_height ? context.height.value : 0;
