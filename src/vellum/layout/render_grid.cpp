@@ -299,6 +299,16 @@ bool any_fixed_row_sizing(const GridTracks& tracks) {
   return false;
 }
 
+// Whether a column that item `i` spans has a maximum its items size (neither a length nor a
+// flexible one).
+bool content_sized_columns(const GridRecord& g, const GridItem& i) {
+  for (int32_t k = i.column; k < i.column + i.column_span; ++k) {
+    const TrackBreadthKind m = g.columns[static_cast<size_t>(k)].max_kind;
+    if (m != TrackBreadthKind::Length && m != TrackBreadthKind::Flex) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const TrackSize* grid_row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
@@ -1165,6 +1175,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // height), which the grid's own widths then take
   // (rows sized by the content depend on the columns the layout stretched).
   bool fixed_rows = true;
+  // Whether such an item is in columns its items size.
+  bool content_columns = false;
   auto ratio_contributions = [&]() {
     if (!g.ratio_items) return false;
     const int32_t align_items = css(it(id).element).align_items;
@@ -1220,6 +1232,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
         i.min_content_width = limited(i.content_min) + outlines;
         if (i.min_width_auto)
           i.minimum_contribution = scroll_container(p, r) ? outlines : i.min_content_width;
+        content_columns = content_columns || content_sized_columns(g, i);
         any = true;
         continue;
       }
@@ -1244,6 +1257,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       // columns need not hold the width at all.
       i.min_content_width = i.max_content_width = content + outlines;
       if (i.min_width_auto) i.minimum_contribution = scrolls ? outlines : content + outlines;
+      content_columns = content_columns || content_sized_columns(g, i);
       any = true;
     }
     return any;
@@ -1262,13 +1276,15 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
     for (size_t n = 0; n < sizes.size() && !moved; ++n) moved = !len_eq(sizes[n], g.columns[n].base);
-    if (moved) {
-      // The rows are sized again in the grid's height that the first rows gave (held to its
-      // limits), which is definite now.
-      const bool auto_height = !g.has_definite_height;
-      height = grid_height();
-      float held = std::max(height, g.min_height);
-      if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
+    // The rows are sized again in the grid's height that the first rows gave (held to its
+    // limits), which is definite now: where the columns moved, and where columns its items size
+    // took such an item's width and the limits held that height (the rows then share it).
+    const bool auto_height = !g.has_definite_height;
+    const float first = grid_height();
+    float held = std::max(first, g.min_height);
+    if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
+    if (moved || (content_columns && auto_height && !len_eq(held, first))) {
+      height = first;
       // (Rows left as auto rows are sized in that height now, a percentage gap too.)
       if (g.height_rows_deferred) {
         height = held;
@@ -1277,7 +1293,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       }
       g.height_rows_deferred = false;
       g.rows_sized = false;
-      grid_render_items(id, g, working, fmt);
+      if (moved) grid_render_items(id, g, working, fmt);
       g.used_height = -1;
       if (auto_height) {
         g.has_definite_height = true;

@@ -882,6 +882,13 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        " #b{width:200px} #c{grid-row:1/3}",
        {{"g", {0, 0, 200, 200}}, {"a", {0, 128, 200, 0}}, {"b", {0, 184, 200, 0}},
         {"c", {0, 16, 200, 56}}}},
+      {"rows sized again for an aspect ratio's width in columns its items size share the "
+       "height a max-height holds; in a flexible column they keep the first rows",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g,#h{display:grid;max-height:60px} #h{grid-template-columns:1fr}"
+       " #a,#b{height:50%;aspect-ratio:2;overflow:hidden}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 60, 30}}, {"h", {0, 60, 500, 60}},
+        {"b", {0, 60, 250, 125}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
