@@ -315,10 +315,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     // percentage limit holds nothing).
     const float percentages = percentage_outlines_width(i.item);
     float asked = w - percentages;
-    // An item of an auto width and an aspect ratio asks for the width its height gives; one
-    // that a single line does not stretch is as wide (in a wrapping container that is its
-    // line's width), and one of a set height under an automatic minimum width at least as wide
-    // as its content's minimum.
+    // An item of an auto width and an aspect ratio is as wide as its height gives, where a
+    // single line does not stretch it (and in a wrapping container), and one of a set height
+    // under an automatic minimum width at least as wide as its content's minimum; it asks for
+    // that width in a single line only (in a wrapping container its height is its line's).
     if (p.aspect_ratio > 0 && p.width.is_predefined()) {
       float ratio_outer = std::max((i.main_size - render_offset_height(i.item)) * p.aspect_ratio -
                                        box_sizing_width(i.item),
@@ -339,7 +339,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       if (!(i.single_line && flex_align_stretches(i.align) && !i.auto_margin_cross_start &&
             !i.auto_margin_cross_end)) {
         outer = ratio_outer;
-        asked = ratio_outer - percentages;
+        if (i.single_line) asked = ratio_outer - percentages;
       } else {
         // Stretched, it asks for its content's width within its min-height and max-height
         // through the ratio.

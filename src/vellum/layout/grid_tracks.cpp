@@ -528,7 +528,10 @@ void Layout::grid_size_rows(RenderItemId id, GridRecord& g) {
           // browser does.
           bool flexible = false;
           for (const GridTrack& t : rows) flexible = flexible || t.max_kind == K::Flex;
-          if (p.aspect_ratio > 0 && p.height.is_predefined() && p.min_height.is_predefined() &&
+          // (So does one whose percentage height behaves as auto.)
+          const bool auto_height =
+              p.height.is_predefined() || (percentage_like(p.height) && g.ratio_height);
+          if (p.aspect_ratio > 0 && auto_height && p.min_height.is_predefined() &&
               (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip) && !flexible) {
             const float remains = free - spacing * (n - 1);
             const std::pair<float, float> again = distribute(remains);

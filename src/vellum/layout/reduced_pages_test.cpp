@@ -3022,5 +3022,45 @@ TEST(ReducedPages, TableBaselineOfARowWithoutBaselineCells) {
   expect_boxes(std::begin(cases), std::end(cases));
 }
 
+// An automatic-layout table of an auto width asks for its columns' maximum however narrow the
+// block it was laid out in: a percentage-width block measured for its content, or a grid item
+// laid out in a narrow grid.
+TEST(ReducedPages, TableAsksForItsColumnsMaximum) {
+  const Case cases[] = {
+      {"a percentage-width block around a cell of a set width asks for the cell's width",
+       "<div id=w style='width:max-content;height:20px'><div style='width:20%'>"
+       "<div style='display:table-cell;width:342px'></div></div></div>",
+       "w", {0, 0, 342, 20}},
+      {"so does such a grid item of its column",
+       "<div style='display:grid;width:400px'><div id=p style='width:20%;grid-column:3'>"
+       "<div style='display:table-cell;width:342px'></div></div></div>",
+       "p", {38.6563f, 0, 72.2656f, 0}},
+      {"an item fitted to its area fills the area its table's width passes",
+       "<div style='display:grid;width:4px;justify-items:end'><div id=p><div "
+       "style='display:table-cell;width:182px'></div></div><div style='width:176px'></div></div>",
+       "p", {0, 0, 176, 0}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
+// An item of an auto width with an aspect ratio in a wrapping column flex container asks the
+// container's widths for its content's width: the height its line gives it does not go through
+// the ratio there.
+TEST(ReducedPages, WrappingColumnRatioItemAsksForItsContent) {
+  const Case cases[] = {
+      {"a flex basis gives the width nothing",
+       "<div id=w style='width:max-content;height:20px'><div style='display:flex;"
+       "flex-direction:column;flex-wrap:wrap'><div style='aspect-ratio:4/3;flex-basis:129px'>"
+       "</div></div></div>",
+       "w", {0, 0, 0, 20}},
+      {"a line shorter than the content's width leaves it",
+       "<div style='width:max-content'><div id=f style='display:flex;flex-direction:column;"
+       "flex-wrap:wrap;max-height:245px'><div style='min-height:0;aspect-ratio:1/1'>"
+       "<div style='width:398px'></div></div></div></div>",
+       "f", {0, 0, 398, 245}},
+  };
+  expect_boxes(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace vellum::layout

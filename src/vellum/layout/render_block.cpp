@@ -176,6 +176,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   if (content_exceeds_ratio || (intrinsic && !inner.height.is(LengthKind::Auto)))
     inner.size_mode |= kContentHeight;
+  if (ratio_height >= 0) inner.size_mode |= kRatioHeight;
   // A table cell's content has a definite height only once its table lays it out at its
   // rows' height (an exact height); while the rows are measured, its percentages are auto.
   const bool cell = p.display == StyleDisplay::TableCell;
@@ -269,7 +270,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (rerender && !second_pass && has_parent) {
     if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
     ContainingBlockContext s2 = inner;
-    s2.size_mode = inner.size_mode & kContentHeight;
+    s2.size_mode = inner.size_mode & (kContentHeight | kRatioHeight);
     s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
     s2.content_width = {width, s.content_width.kind};
     {

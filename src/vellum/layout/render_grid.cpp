@@ -299,6 +299,16 @@ bool any_fixed_row_sizing(const GridTracks& tracks) {
   return false;
 }
 
+// Whether a column that item `i` spans has a maximum its items size (neither a length nor a
+// flexible one).
+bool content_sized_columns(const GridRecord& g, const GridItem& i) {
+  for (int32_t k = i.column; k < i.column + i.column_span; ++k) {
+    const TrackBreadthKind m = g.columns[static_cast<size_t>(k)].max_kind;
+    if (m != TrackBreadthKind::Length && m != TrackBreadthKind::Flex) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const TrackSize* grid_row_sizing(const GridTracks& tracks, const GridRecord& g, int64_t n) {
@@ -344,6 +354,7 @@ void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, Gr
   // height of an aspect ratio that taller content exceeds sizes the rows, which may pass it.
   g.has_definite_height = !context.height.is(LengthKind::Auto);
   g.rows_exceed_height = (context.size_mode & kContentHeight) != 0;
+  g.ratio_height = (context.size_mode & kRatioHeight) != 0;
   const bool has_min = !context.min_height.is(LengthKind::None);
   const bool has_max = !context.max_height.is(LengthKind::None);
   float h = g.has_definite_height ? context.height.value : 0;
@@ -1209,6 +1220,8 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
   // height), which the grid's own widths then take
   // (rows sized by the content depend on the columns the layout stretched).
   bool fixed_rows = true;
+  // Whether such an item is in columns its items size.
+  bool content_columns = false;
   auto ratio_contributions = [&]() {
     if (!g.ratio_items) return false;
     const int32_t align_items = css(it(id).element).align_items;
@@ -1264,6 +1277,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
         i.min_content_width = limited(i.content_min) + outlines;
         if (i.min_width_auto)
           i.minimum_contribution = scroll_container(p, r) ? outlines : i.min_content_width;
+        content_columns = content_columns || content_sized_columns(g, i);
         any = true;
         continue;
       }
@@ -1288,6 +1302,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       // columns need not hold the width at all.
       i.min_content_width = i.max_content_width = content + outlines;
       if (i.min_width_auto) i.minimum_contribution = scrolls ? outlines : content + outlines;
+      content_columns = content_columns || content_sized_columns(g, i);
       any = true;
     }
     return any;
@@ -1306,13 +1321,15 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
     bool moved = false;
     for (size_t n = 0; n < lines.size() && !moved; ++n) moved = !len_eq(lines[n], g.column_lines[n]);
     for (size_t n = 0; n < sizes.size() && !moved; ++n) moved = !len_eq(sizes[n], g.columns[n].base);
-    if (moved) {
-      // The rows are sized again in the grid's height that the first rows gave (held to its
-      // limits), which is definite now.
-      const bool auto_height = !g.has_definite_height;
-      height = grid_height();
-      float held = std::max(height, g.min_height);
-      if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
+    // The rows are sized again in the grid's height that the first rows gave (held to its
+    // limits), which is definite now: where the columns moved, and where columns its items size
+    // took such an item's width and the limits held that height (the rows then share it).
+    const bool auto_height = !g.has_definite_height;
+    const float first = grid_height();
+    float held = std::max(first, g.min_height);
+    if (g.max_height >= 0) held = std::max(std::min(held, g.max_height), g.min_height);
+    if (moved || (content_columns && auto_height && !len_eq(held, first))) {
+      height = first;
       // (Rows left as auto rows are sized in that height now, a percentage gap too.)
       if (g.height_rows_deferred) {
         height = held;
@@ -1321,7 +1338,7 @@ Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext
       }
       g.height_rows_deferred = false;
       g.rows_sized = false;
-      grid_render_items(id, g, working, fmt);
+      if (moved) grid_render_items(id, g, working, fmt);
       g.used_height = -1;
       if (auto_height) {
         g.has_definite_height = true;

@@ -91,6 +91,8 @@ struct GridRecord {
   bool has_definite_height = false;
   // The definite height is a minimum that taller rows pass (an aspect ratio's height).
   bool rows_exceed_height = false;
+  // The definite height is the one an aspect ratio gives a height that behaves as auto.
+  bool ratio_height = false;
   bool rows_sized = false;  // the row lines hold this render's rows
   // Asked: rows that depend on an auto height are left as its auto rows; answered: some were.
   bool defer_height_rows = false, height_rows_deferred = false;

@@ -91,6 +91,10 @@ inline constexpr uint32_t kFitWidth = 256;
 // container among the cell's children takes a percentage height as 0 (the cell passes the bit
 // on to its children's contexts).
 inline constexpr uint32_t kRestrictedCellChild = 512;
+// The height is the one an aspect ratio gives a height that behaves as auto (an auto height, or
+// a percentage of an indefinite one): a grid distributes its rows' free space in it as in an
+// auto height's.
+inline constexpr uint32_t kRatioHeight = 1024;
 
 // The context a box is laid out in; copied by value and kept whole in cache entries.
 struct ContainingBlockContext {

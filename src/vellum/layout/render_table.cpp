@@ -992,8 +992,20 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // Past percentage limits, which its container's width would resolve, it asks for its own set
   // width or its columns' maximum. Its minimum is its least width: an automatic layout's
   // columns' minimum (a cell's set width is no minimum), or its own width.
+  // An automatic layout of an auto width asks for its columns' maximum whatever width it was
+  // laid out at, unless it is inside another table, whose cells take the widths their content
+  // was laid out at.
   // Measured for its content alone, a table of a set width asks for its columns' minimum too.
   float preferred = w, minimum = narrows || intrinsic ? std::min(min_table, w) : w;
+  if (narrows && len_gt(max_table, w)) {
+    bool nested = false;
+    for (RenderItemId up = id, next{}; !nested && live_parent(up, next); up = next) {
+      const RenderItemKind k = it(next).kind;
+      nested = k == RenderItemKind::Table || k == RenderItemKind::TablePart ||
+               k == RenderItemKind::TableRowBox;
+    }
+    if (!nested) preferred = max_table;
+  }
   if (self.width.is(LengthKind::Absolute) &&
       (percentage_like(p.max_width) || percentage_like(p.min_width))) {
     preferred = minimum = unheld_max;

@@ -886,6 +886,20 @@ TEST(BrowserSizing, GridPositionedTableAndRatioPages) {
        "#g{display:grid;grid-template-columns:auto auto;grid-template-rows:minmax(10px,100px) 40%}"
        " #a{aspect-ratio:2;grid-column:2}",
        {{"g", {0, 0, 500, 100}}, {"a", {150, 0, 350, 175}}}},
+      {"a grid whose percentage height of an auto height behaves as auto, its height its "
+       "aspect ratio's, distributes what its rows' spacing leaves once more",
+       "<div id=g><div id=a></div><div id=b></div><div id=c></div></div>",
+       "#g{display:grid;width:200px;height:45%;aspect-ratio:1/1;align-content:space-evenly}"
+       " #b{width:200px} #c{grid-row:1/3}",
+       {{"g", {0, 0, 200, 200}}, {"a", {0, 128, 200, 0}}, {"b", {0, 184, 200, 0}},
+        {"c", {0, 16, 200, 56}}}},
+      {"rows sized again for an aspect ratio's width in columns its items size share the "
+       "height a max-height holds; in a flexible column they keep the first rows",
+       "<div id=g><div id=a></div></div><div id=h><div id=b></div></div>",
+       "#g,#h{display:grid;max-height:60px} #h{grid-template-columns:1fr}"
+       " #a,#b{height:50%;aspect-ratio:2;overflow:hidden}",
+       {{"g", {0, 0, 500, 60}}, {"a", {0, 0, 60, 30}}, {"h", {0, 60, 500, 60}},
+        {"b", {0, 60, 250, 125}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
