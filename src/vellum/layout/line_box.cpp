@@ -110,7 +110,8 @@ float Layout::lbi_rendered_min_width(const LineBoxItem& i) {
 }
 float Layout::lbi_rendered_natural_width(const LineBoxItem& i) {
   switch (i.kind) {
-    case LineItemKind::Element: return i.min_width_set ? margin_box_width(i.box) : i.min_width;
+    case LineItemKind::Element:
+      return i.natural_in_width ? i.width : i.min_width_set ? margin_box_width(i.box) : i.min_width;
     case LineItemKind::Continue: return 0;
     default: return i.width;
   }
@@ -602,7 +603,9 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       // Step 4 for this item: lbi_rendered_natural_width and lbi_move_x on its record.
       RenderItem& r = *per[k].box;
       line.natural_width += i.kind == LineItemKind::Element
-                                ? (i.min_width_set ? margin_box_width_of(r) : i.min_width)
+                                ? (i.natural_in_width ? i.width
+                                   : i.min_width_set  ? margin_box_width_of(r)
+                                                      : i.min_width)
                                 : lbi_rendered_natural_width(i);
       auto move_x = [&](float dx) {
         if (i.kind == LineItemKind::Element) r.pos.x += dx;

@@ -30,11 +30,15 @@ inline float ascent_with_leading(const FontMetrics& m, float line_height) {
 enum class LineItemKind : uint8_t { Element, Start, Continue, End };
 
 struct LineBoxItem {
-  float x = 0, y = 0, width = 0, height = 0;  // Start, Continue and End only
+  // Start, Continue and End only; the width also of an Element item whose natural width
+  // differs from its minimum (`natural_in_width`).
+  float x = 0, y = 0, width = 0, height = 0;
   RenderItemId box;
   float min_width = 0;  // the rendered minimum width of an Element item
   LineItemKind kind = LineItemKind::Element;
   bool min_width_set = false;  // carries its own minimum and natural width (text pieces)
+  // An atomic inline: `width` holds its natural (preferred) width, `min_width` its minimum.
+  bool natural_in_width = false;
   // An Element item whose box is a forced break that does not clear: nothing joins its line
   // after it. Set when the item joins a line (add_item in render_inline_context.cpp).
   bool ends_line = false;

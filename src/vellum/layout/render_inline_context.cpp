@@ -618,8 +618,12 @@ void Layout::inline_context_place_item(RenderItemId id, InlineContextState& stat
       Widths w = render(item.box, inner, fmt, 0, 0, false);
       if (p.width.is_predefined()) shrink_atomic_inline(item.box, inner, fmt, w);
       // Percentages of the width count as 0 in the widths the content asks for (they resolve
-      // against the width that those widths give).
-      item.min_width = w.preferred - percentage_outlines_width(item.box);
+      // against the width that those widths give). The box's preferred width is its natural
+      // width on the line, its minimum width the line's least.
+      const float percentages = percentage_outlines_width(item.box);
+      item.width = w.preferred - percentages;
+      item.min_width = w.minimum - percentages;
+      item.natural_in_width = true;
       record = &it(item.box);
     } else if (d == StyleDisplay::InlineText && box.kind == RenderItemKind::InlineText &&
                box.text_data && !box.text_data->is_piece) {
