@@ -896,6 +896,17 @@ TEST(BrowserSizing, GridTrackPages) {
        "#f{display:inline-flex;vertical-align:top;line-height:0} #h{display:inline-grid;"
        "vertical-align:top;grid-template-columns:2fr minmax(auto,124px)}",
        {{"f", {0, 0, 124, 0}}, {"a", {0, 0, 124, 0}}, {"h", {0, 0, 124, 0}}}},
+      {"a border-box item's min-width holds its padding as a percentage of its area, not of "
+       "the grid's width its content was measured at",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:66px;justify-items:center} "
+       "#a{box-sizing:border-box;min-width:290px;padding:5%;height:0}",
+       {{"g", {0, 0, 66, 29}}, {"a", {0, 0, 290, 29}}}},
+      {"and its max-width gives its column the whole of that width",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;width:500px} "
+       "#b{box-sizing:border-box;max-width:283px;padding-right:3%;grid-column:2} #c{width:397px}",
+       {{"a", {0, 0, 108.5f, 0}}, {"b", {108.5f, 0, 283, 0}}, {"c", {108.5f, 0, 397, 0}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
