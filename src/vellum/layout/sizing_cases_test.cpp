@@ -907,6 +907,14 @@ TEST(BrowserSizing, GridTrackPages) {
        "#g{display:grid;width:500px} "
        "#b{box-sizing:border-box;max-width:283px;padding-right:3%;grid-column:2} #c{width:397px}",
        {{"a", {0, 0, 108.5f, 0}}, {"b", {108.5f, 0, 283, 0}}, {"c", {108.5f, 0, 397, 0}}}},
+      {"a table whose first row has no cells has its baseline at that row's top, below the "
+       "spacing: a baseline-aligned grid item holding it is lowered by what that lacks",
+       "<div id=g><div id=a><div id=t><div id=r></div><div id=c></div></div></div>"
+       "<div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:53px 53px;align-items:baseline} "
+       "#t{border-spacing:2px 10px} #r{display:table-row} #c{display:table-cell} "
+       "#b{height:44px}",
+       {{"g", {0, 0, 500, 64}}, {"a", {0, 34, 53, 30}}, {"b", {53, 0, 53, 44}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
