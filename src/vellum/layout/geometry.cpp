@@ -544,8 +544,10 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
     any_cell = true;
   }
   if (any_cell) return offset + lowest;
-  // A first row without cells has its baseline at its top, as in browsers.
-  return offset;
+  // A first row without cells has its baseline at its top, as in browsers (a row box sits at
+  // the table's content origin and keeps its place in its rectangle).
+  const RenderItem& first = it(*row);
+  return offset + (first.boxes.empty() ? 0.0f : first.boxes.front().y);
 }
 
 namespace {

@@ -710,6 +710,13 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
     float outer_max = 0, outer_min = 0;
     if (content_sized) {
       c.size_mode = kContentSize;
+      // A border-box item's limits hold its content net of its padding, whose percentages are
+      // of the area, not of the width measured at: the content is measured without them, and
+      // they hold it below.
+      if (p.box_sizing == BoxSizing::BorderBox &&
+          (percentage_like(p.paddings.left) || percentage_like(p.paddings.right)) &&
+          (!p.min_width.is_predefined() || !p.max_width.is_predefined()))
+        c.size_mode |= kNoWidthLimits;
       const std::optional<Widths> free = width_free_measure(i.item, c, fmt);
       const Widths r = free ? *free : size_box(i.item, c, fmt, 0, 0);
       outer_max = r.preferred;

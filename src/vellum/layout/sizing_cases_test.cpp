@@ -949,6 +949,47 @@ TEST(BrowserSizing, GridTrackPages) {
        "#g{display:inline-grid;vertical-align:top;grid-template-columns:minmax(40px,0.5fr) 2fr} "
        "#a{width:50px;height:5px} #b{height:5px}",
        {{"g", {0, 0, 120, 5}}, {"a", {0, 0, 50, 5}}, {"b", {40, 0, 80, 5}}}},
+      {"an inline-block asks the line it sits on for its content's minimum width, not its "
+       "preferred one: a grid item holding it is as narrow as that minimum lets it be",
+       "<div id=g><div id=a><div id=b><div id=x></div><div id=y></div></div></div></div>",
+       "#g{display:grid;width:76px;line-height:0} #b,#x,#y{display:inline-block;"
+       "vertical-align:top} #x,#y{width:50px;height:5px}",
+       {{"g", {0, 0, 76, 10}}, {"a", {0, 0, 76, 10}}, {"b", {0, 0, 76, 10}},
+        {"y", {0, 5, 50, 5}}}},
+      {"and so a grid in an inline-block of a grid item",
+       "<div id=g><div id=a><div id=b><div id=h></div></div></div></div>",
+       "#g{display:grid;width:76px;line-height:0} #b{display:inline-block;vertical-align:top} "
+       "#h{display:grid;grid-template-columns:39px minmax(8px,120px)}",
+       {{"a", {0, 0, 76, 0}}, {"b", {0, 0, 76, 0}}, {"h", {0, 0, 76, 0}}}},
+      {"and an inline-block in an inline-block",
+       "<div id=o><div id=b><div id=c><div id=h></div></div></div></div>",
+       "#o{width:76px;line-height:0} #b,#c{display:inline-block;vertical-align:top} "
+       "#h{display:grid;grid-template-columns:39px minmax(8px,120px)}",
+       {{"b", {0, 0, 76, 0}}, {"c", {0, 0, 76, 0}}, {"h", {0, 0, 76, 0}}}},
+      {"while its preferred width is still what a flex item holding it asks for",
+       "<div id=f><div id=a><div id=h></div></div></div>",
+       "#f{display:inline-flex;vertical-align:top;line-height:0} #h{display:inline-grid;"
+       "vertical-align:top;grid-template-columns:2fr minmax(auto,124px)}",
+       {{"f", {0, 0, 124, 0}}, {"a", {0, 0, 124, 0}}, {"h", {0, 0, 124, 0}}}},
+      {"a border-box item's min-width holds its padding as a percentage of its area, not of "
+       "the grid's width its content was measured at",
+       "<div id=g><div id=a></div></div>",
+       "#g{display:grid;width:66px;justify-items:center} "
+       "#a{box-sizing:border-box;min-width:290px;padding:5%;height:0}",
+       {{"g", {0, 0, 66, 29}}, {"a", {0, 0, 290, 29}}}},
+      {"and its max-width gives its column the whole of that width",
+       "<div id=g><div id=a></div><div id=b><div id=c></div></div></div>",
+       "#g{display:grid;width:500px} "
+       "#b{box-sizing:border-box;max-width:283px;padding-right:3%;grid-column:2} #c{width:397px}",
+       {{"a", {0, 0, 108.5f, 0}}, {"b", {108.5f, 0, 283, 0}}, {"c", {108.5f, 0, 397, 0}}}},
+      {"a table whose first row has no cells has its baseline at that row's top, below the "
+       "spacing: a baseline-aligned grid item holding it is lowered by what that lacks",
+       "<div id=g><div id=a><div id=t><div id=r></div><div id=c></div></div></div>"
+       "<div id=b></div></div>",
+       "#g{display:grid;grid-template-columns:53px 53px;align-items:baseline} "
+       "#t{border-spacing:2px 10px} #r{display:table-row} #c{display:table-cell} "
+       "#b{height:44px}",
+       {{"g", {0, 0, 500, 64}}, {"a", {0, 34, 53, 30}}, {"b", {53, 0, 53, 44}}}},
   };
   for (const SizingCase& c : cases) expect_boxes(c);
 }
