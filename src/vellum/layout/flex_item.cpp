@@ -368,8 +368,11 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
   }
   // A table is never narrower than its columns' minimum, whatever its width and limits (a
   // fixed layout of a set width takes that width).
+  // (A fixed layout without columns is still never narrower than its spacing.)
   const bool fixed_table = p.table_layout == TableLayout::Fixed && !p.width.is_predefined();
-  if (it(id).kind == RenderItemKind::Table && !fixed_table) {
+  const ContainerRecords* held = it(id).records.get();
+  const bool no_columns = held && held->table && held->table->cols_count == 0;
+  if (it(id).kind == RenderItemKind::Table && (!fixed_table || no_columns)) {
     if (!content) measure_content();
     if (const std::optional<float> least = table_min_content_width(id)) {
       const float outer_least = *least + it(id).margins.left + it(id).margins.right;

@@ -560,6 +560,11 @@ TEST(ReducedPages, TablesAsFlexAndGridItems) {
        "<div style='display:flex;width:200px'><div id=a style='display:table;width:300px;"
        "padding:0 10px'><div style='display:table-cell;width:250px'></div></div></div>",
        "a", {0, 0, 200, 0}},
+      {"a fixed layout without columns keeps its spacing as its least width in a row",
+       "<div style='display:flex;width:784px'><div style='display:table;width:199px;"
+       "max-width:0;border-spacing:4px;table-layout:fixed'></div><div id=a "
+       "style='flex-grow:1'></div></div>",
+       "a", {8, 0, 776, 0}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }

@@ -968,7 +968,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // columns give way).
   float least = std::max(min_table, asked_spacing);
   if (fixed) {
-    least = h;
+    least = std::max(h, asked_spacing);
     for (const TableColumn& c : g.columns)
       if (c.css_width && c.css_width->units() != CssUnits::Percentage)
         least += std::max(finite_or_zero(c.max_width), 0.0f);
