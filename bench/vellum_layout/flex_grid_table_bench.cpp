@@ -103,6 +103,14 @@
 // Side by side on one core (medians of four alternating rounds, load average 5-13), before the
 // work and now: grid width change 3.93 and 3.68 ms, cold grid 25.16 and 25.19 ms, cold table
 // 44.4 and 46.2 ms.
+// Later that day, the timed 800 px pass of the grid's width change alone (callgrind, after the
+// untimed 900 px pass), before that week's work, then before and after what follows: 26.5M,
+// 28.3M and 27.4M instructions, of whose reads 512K, 760K and 626K miss a 512 KiB cache. The
+// work had each walk over the items read more fields of each item's computed style (2.4 KB
+// apart, so a field group is a cache line per item and walk): the items now note their
+// alignments, aspect ratio and relative positioning when collected, and their box sizing,
+// scrolling and width limits with their contributions; the column sizing shares its
+// contributions instead of copying them, and fewer walks visit every item.
 #include <benchmark/benchmark.h>
 
 #include <memory>
