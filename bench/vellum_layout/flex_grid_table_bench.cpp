@@ -103,6 +103,19 @@
 // Side by side on one core (medians of four alternating rounds, load average 5-13), before the
 // work and now: grid width change 3.93 and 3.68 ms, cold grid 25.16 and 25.19 ms, cold table
 // 44.4 and 46.2 ms.
+// Later that day, the timed 800 px pass of the grid's width change alone (callgrind, after the
+// untimed 900 px pass), before that week's work, then before and after what follows: 26.5M,
+// 28.3M and 27.4M instructions, of whose reads 512K, 760K and 626K miss a 512 KiB cache. The
+// work had each walk over the items read more fields of each item's computed style (2.4 KB
+// apart, so a field group is a cache line per item and walk): the items now note their
+// alignments, aspect ratio and relative positioning when collected, and their box sizing,
+// scrolling and width limits with their contributions; the column sizing shares its
+// contributions instead of copying them, and fewer walks visit every item. Side by side on one
+// core (medians of four alternating rounds, load average 2-5), before that week's work and now:
+// grid width change 3.16 and 3.17 ms, cold grid 21.6 and 23.9 ms, cold table 39.5 and 43.4 ms.
+// Against the build just before this change the width change went from 3.28 to 3.01 ms and the
+// cold grid from 23.6 to 23.3 ms, while the cold table, whose pass runs the same 209.0M
+// instructions in both, went from 42.2 to 46.4 ms: its time moves with where the code is placed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
