@@ -512,7 +512,7 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
   for (RenderItemId c : it(*row).children) {
     if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
     const RenderItem& b = it(c);
-    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
+    // The bottom of the cell's content box, which spans the row's height.
     const float bottom =
         below(*row, c) + b.margins.top + b.borders.top + b.padding.top + b.pos.height;
     const VerticalAlign v = css(b.element).vertical_align;
