@@ -512,14 +512,15 @@ std::optional<float> Layout::table_first_row_baseline(RenderItemId id) {
   for (RenderItemId c : it(*row).children) {
     if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCell) continue;
     const RenderItem& b = it(c);
-    // Without a line box (or a row) inside, the cell's baseline is the bottom of its content.
+    // The bottom of the cell's content box, which spans the row's height.
     const float bottom =
         below(*row, c) + b.margins.top + b.borders.top + b.padding.top + b.pos.height;
     const VerticalAlign v = css(b.element).vertical_align;
     if (v != VerticalAlign::Top && v != VerticalAlign::Middle && v != VerticalAlign::Bottom &&
         !b.children.empty()) {
-      if (box_baseline(c, BaselineSearch::First))
-        return offset + below(*row, c) + get_first_baseline(c);
+      // The first line box (or row) inside, however deep.
+      if (const std::optional<float> line = box_baseline(c, BaselineSearch::First))
+        return offset + below(*row, c) + *line;
       // Without a line box (or a row) inside, the bottom of the cell's content: its children's
       // margin boxes (floats too, which the cell holds) where the row placed them, not the
       // height the row gave it.

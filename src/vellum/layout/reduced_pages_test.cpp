@@ -3023,6 +3023,11 @@ TEST(ReducedPages, TableBaselineOfARowWithoutBaselineCells) {
        "<div id=a style='font-size:16px'><div style='display:inline-grid;height:142px'><div "
        "style='display:table'><div></div></div></div></div>",
        "a", {0, 0, 800, 155}},
+      {"a line after an empty block gives the cell its baseline",
+       "<div id=a style='font-size:16px'><div style='display:inline-grid;height:142px'><div "
+       "style='display:table'><div></div><div style='display:inline-block'></div></div></div>"
+       "</div>",
+       "a", {0, 0, 800, 142}},
   };
   expect_boxes(std::begin(cases), std::end(cases));
 }
