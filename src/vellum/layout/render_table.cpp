@@ -1117,9 +1117,10 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     return reads;
   }
   reads.offsets = true;
-  for (int32_t r = 0; r < rows; ++r)
+  for (int32_t r = 0; r < rows; ++r) {
+    std::vector<TableCell>& row = g.cells[r];
     for (int32_t c = 0; c < cols; ++c) {
-      TableCell& cell = g.cells[r][c];
+      TableCell& cell = row[c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
       const CssProperties& bp = css(it(box).element);
@@ -1199,6 +1200,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.max_width = len_gt(w, cell.min_width) ? w : cell.min_width;
       }
     }
+  }
   return reads;
 }
 
@@ -1214,8 +1216,9 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
     g.rows[r].cell_height_set = false;
     // The row's part of restricted_cell, the same for each of its cells.
     const bool row_restricted = g.set_height || length(g.rows[r].css_height);
+    std::vector<TableCell>& row = g.cells[r];
     for (int32_t c = 0; c < g.cols_count; ++c) {
-      TableCell& cell = g.cells[r][c];
+      TableCell& cell = row[c];
       if (!cell.cell_box) continue;
       // Laid out at its rows' height only by table_render_cells_at_rows, after this.
       if (cell.definite_height) cell.definite_height = false;
