@@ -374,7 +374,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // content alone, it asks for the content's.
   // Not a percentage of a container's height that is its own aspect ratio's from an auto
   // width, which its content's widths decide: such a percentage acts as auto here.
-  const bool ratio_parent = has_parent && css(it(parent).element).aspect_ratio > 0 &&
+  // (Read only where a percentage width or the box's own ratio asks.)
+  const bool ratio_parent = (percent_width || ratio) && has_parent &&
+                            css(it(parent).element).aspect_ratio > 0 &&
                             css(it(parent).element).height.is_predefined() &&
                             css(it(parent).element).width.is_predefined();
   auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };

@@ -19,7 +19,7 @@ namespace vellum::layout {
 namespace {
 
 // Whether a box's padding holds a percentage (or a calc() that may hold one).
-bool percentage_padding(const CssProperties& p) {
+[[gnu::always_inline]] inline bool percentage_padding(const CssProperties& p) {
   return percentage_like(p.paddings.left) || percentage_like(p.paddings.right) ||
          percentage_like(p.paddings.top) || percentage_like(p.paddings.bottom);
 }
@@ -1030,14 +1030,12 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
   // A cell's own length height is what its content's percentages of height are of while its
   // widths are measured (an aspect ratio turns them into widths); content that reads none is
   // measured without it.
-  auto derived = [&](float w, bool percent_padding, RenderItemId box) {
+  auto derived = [&](float w, bool percent_padding, RenderItemId box, const CssProperties& cp) {
     ContainingBlockContext c = narrowed_context(self, w);
     c.size_mode = 0;
     if (percent_padding) c.outline_base = 0;
-    const CssProperties& cp = css(it(box).element);
-    if (!it(box).auto_height_unread && !cp.height.is_predefined() &&
-        cp.height.units() != CssUnits::Percentage &&
-        cp.height.units() != CssUnits::Calc) {
+    if (!cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage &&
+        cp.height.units() != CssUnits::Calc && !it(box).auto_height_unread) {
       // Held to the cell's own length limits.
       float v = length_value(cp.height);
       auto length = [](const CssLength& l) {
@@ -1105,9 +1103,9 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
+      const CssProperties& cp = css(it(*cell.cell_box).element);
       const ContainingBlockContext c =
-          derived(self.content_width.value - h, has_percentage_padding(*cell.cell_box),
-                  *cell.cell_box);
+          derived(self.content_width.value - h, percentage_padding(cp), *cell.cell_box, cp);
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       // A width-free measurement stands for every width, except in check mode, which answers
@@ -1119,16 +1117,18 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
     return reads;
   }
   reads.offsets = true;
-  for (int32_t r = 0; r < rows; ++r)
+  for (int32_t r = 0; r < rows; ++r) {
+    std::vector<TableCell>& row = g.cells[r];
     for (int32_t c = 0; c < cols; ++c) {
-      TableCell& cell = g.cells[r][c];
+      TableCell& cell = row[c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
-      const bool percent_padding = has_percentage_padding(box);
+      const CssProperties& bp = css(it(box).element);
+      const bool percent_padding = percentage_padding(bp);
       if (percent_padding) calc_outlines(box, 0);
       cell.measured_offsets = offset_width(box);
       const ContainingBlockContext available =
-          derived(self.content_width.value - h, percent_padding, box);
+          derived(self.content_width.value - h, percent_padding, box, bp);
       // A width-free cell measures the same at every width: its measurement at an open width,
       // made once, is also its narrowest (check mode measures it at no width and compares).
       const bool free_narrowest = it(box).width_free && !cx.switches.layout_cache_check;
@@ -1138,8 +1138,8 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.min_width = free->preferred;
       } else {
         cell.min_width =
-            measure(box, derived(cell.measured_offsets, percent_padding, box), fmt, 0, 0, false,
-                    nullptr)
+            measure(box, derived(cell.measured_offsets, percent_padding, box, bp), fmt, 0, 0,
+                    false, nullptr)
                 .preferred;
         if (cx.switches.layout_cache_check && it(box).width_free && cx.switches.layout_cache) {
           const ContainingBlockContext open = narrowed_context(available, kOpenWidth);
@@ -1155,7 +1155,6 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.max_width =
             (own ? *own : measure(box, available, fmt, 0, 0, false, nullptr)).preferred;
         // In a percentage column a cell's own length still asks for its width.
-        const CssProperties& bp = css(it(box).element);
         const CssLength& set = bp.specified_width;
         if (cw && !set.is_predefined() && set.units() != CssUnits::Percentage) {
           reads.width = reads.width || set.units() == CssUnits::Calc;
@@ -1170,7 +1169,6 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         }
       } else {
         reads.width = reads.width || cw->units() == CssUnits::Calc;
-        const CssProperties& bp = css(it(box).element);
         float w = width_value(*cw, self.width.value);
         if (!g.columns[c].width_of_column_element) {
           // Each cell asks for its own set width with its own padding and borders; a cell
@@ -1202,6 +1200,7 @@ Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
         cell.max_width = len_gt(w, cell.min_width) ? w : cell.min_width;
       }
     }
+  }
   return reads;
 }
 
@@ -1209,11 +1208,17 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
                                 FormattingContext* fmt, float content_width) {
   bool spans = false;
   g.percentage_padding_cells = false;
+  auto length = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() != CssUnits::Percentage;
+  };
   for (int32_t r = 0; r < g.rows_count; ++r) {
     g.rows[r].height = 0;
     g.rows[r].cell_height_set = false;
+    // The row's part of restricted_cell, the same for each of its cells.
+    const bool row_restricted = g.set_height || length(g.rows[r].css_height);
+    std::vector<TableCell>& row = g.cells[r];
     for (int32_t c = 0; c < g.cols_count; ++c) {
-      TableCell& cell = g.cells[r][c];
+      TableCell& cell = row[c];
       if (!cell.cell_box) continue;
       // Laid out at its rows' height only by table_render_cells_at_rows, after this.
       if (cell.definite_height) cell.definite_height = false;
@@ -1223,10 +1228,9 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       const float cw = g.columns[last].right - g.columns[c].left;
       // A cell's percentage padding is of the table's content width.
       const CssProperties& cp = css(it(box).element);
-      const bool height_set =
-          !cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage;
+      const bool height_set = length(cp.height);
       ContainingBlockContext ctx = narrowed_context(self, cw);
-      ctx.size_mode = restricted_cell(g, r, box) ? kRestrictedCellChild : 0;
+      ctx.size_mode = row_restricted || height_set ? kRestrictedCellChild : 0;
       if (percentage_padding(cp)) {
         ctx.outline_base = content_width;
         g.percentage_padding_cells = true;
