@@ -116,6 +116,11 @@
 // Against the build just before this change the width change went from 3.28 to 3.01 ms and the
 // cold grid from 23.6 to 23.3 ms, while the cold table, whose pass runs the same 209.0M
 // instructions in both, went from 42.2 to 46.4 ms: its time moves with where the code is placed.
+// The block box's rare paths (aspect ratio, percentage widths, list markers, textareas, form
+// controls) were then marked unlikely, which moves them out of the way of the common path's
+// instruction fetches: on a quiet core (load 0.3, four alternating rounds, medians) against the
+// build before the week's work, cold grid 22.5 and 23.6 ms without the marks, 21.8 and 22.3 ms
+// with them; cold table 41.4 and 42.9 ms without, 40.2 and 39.3 ms with.
 #include <benchmark/benchmark.h>
 
 #include <memory>

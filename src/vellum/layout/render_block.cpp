@@ -66,12 +66,12 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // held to its limits already and never less than that box's padding and borders.
   float ratio_width = -1;
   if (ratio && !(context.size_mode & kExactWidth) && !s.height.is(LengthKind::Auto) &&
-      p.width.is_predefined() && p.width.predef() == 0) {
+      p.width.is_predefined() && p.width.predef() == 0) [[unlikely]] {
     const float h = len_max(s.height.value, box_sizing_height(id));
     ratio_width = std::max(clamp_px(h * p.aspect_ratio) - box_sizing_width(id), 0.0f);
   }
   TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
-  if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
+  if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) [[unlikely]] {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
     // Under a border-box ratio the least height is the vertical padding and borders.
@@ -86,7 +86,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // padding and borders'. Out of flow, their percentages are of the containing block, which
   // the placement knows: laid out in flow, the box asks for its content's widths.
   float asked_max_width = -1, asked_min_width = -1;
-  if (ratio && s.height.is(LengthKind::Auto)) {
+  if (ratio && s.height.is(LengthKind::Auto)) [[unlikely]] {
     const bool placed_later =
         p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
     const bool max_known = !(placed_later && percentage_like(p.max_height));
@@ -123,7 +123,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
   float ratio_height = -1;
   bool content_exceeds_ratio = false;
-  if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
+  if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize))
+      [[unlikely]] {
     const float w = hold_width(s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     float h = std::max(clamp_px((w + ph) / p.aspect_ratio - pv), 0.0f);
@@ -170,7 +171,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // A grid measured for its content alone sizes its rows as in an indefinite height that no
   // limits hold: its percentage and flexible rows take their content's sizes, not its own
   // height's.
-  if (intrinsic && kind == RenderItemKind::Grid) {
+  if (intrinsic && kind == RenderItemKind::Grid) [[unlikely]] {
     inner.height = {0, LengthKind::Auto};
     inner.min_height = inner.max_height = {0, LengthKind::None};
   }
@@ -202,7 +203,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     records(id).content_minimum = content_min;
   // 4. An empty list item with a marker is one line tall.
   if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height) &&
-      (p.list_style_type != ListStyleType::None || !p.list_style_image.empty()))
+      (p.list_style_type != ListStyleType::None || !p.list_style_image.empty())) [[unlikely]]
     it(id).pos.height = p.line_height_px;
   bool rerender = false;
   float width;
@@ -294,7 +295,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const float content_height = it(id).pos.height;
   float height = size_contained ? 0 : content_height;
   // 10. Textarea rows.
-  if (has_tag(e, "textarea") && s.height.is(LengthKind::Auto) && !size_contained) {
+  if (has_tag(e, "textarea") && s.height.is(LengthKind::Auto) && !size_contained) [[unlikely]] {
     height = std::min(static_cast<float>(textarea_rows(doc.get_attr(e, "rows"))) * p.line_height_px,
                       kMaxTextareaHeight);
   }
@@ -328,7 +329,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const bool aligns_itself = p.display == StyleDisplay::Flex ||
                              p.display == StyleDisplay::InlineFlex ||
                              p.display == StyleDisplay::Grid || p.display == StyleDisplay::InlineGrid;
-  if (!aligns_itself && form_flags(doc, e).center_content && height - content_height > 0.5f) {
+  if (!aligns_itself && form_flags(doc, e).center_content && height - content_height > 0.5f)
+      [[unlikely]] {
     const float shift = (height - content_height) * 0.5f;
     if (it(id).kind == RenderItemKind::InlineContext && it(id).inline_context) {
       for (LineBox& l : it(id).inline_context->lines) line_box_y_shift(l, shift);
@@ -344,7 +346,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
   }
   // 16. A list-marker image at least as tall as itself.
-  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) {
+  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) [[unlikely]] {
     const std::pair<float, float> size =
         cx.container.get_image_size(cut_at_nul(p.list_style_image));
     note_image_size_read(id, size);
@@ -380,7 +382,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                             css(it(parent).element).height.is_predefined() &&
                             css(it(parent).element).width.is_predefined();
   auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
-  if (percent_width && !intrinsic) {
+  if (percent_width && !intrinsic) [[unlikely]] {
     // A height, min-height or max-height that resolves against the container's definite
     // height goes through the ratio as a length of its own does.
     std::optional<float> transferred;
