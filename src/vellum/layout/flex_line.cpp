@@ -427,11 +427,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       float outer = len_min(sized.preferred, len_max(sized.minimum, line.cross_size));
       if (!p.max_width.is_predefined()) outer = len_min(outer, limit(p.max_width));
       if (!p.min_width.is_predefined()) outer = len_max(outer, limit(p.min_width));
-      if (!len_gt(outer - offset, i.sized_width)) {
-        size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
-        continue;
-      }
-      i.sized_width = outer - offset;
+      if (len_gt(outer - offset, i.sized_width)) i.sized_width = outer - offset;
       size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
     }
   }
@@ -561,18 +557,12 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
   // A row item whose aspect ratio's height its content exceeds (an automatic minimum height)
   // stays as it is in a line that this content sized to its own height: the content's
   // percentages keep the ratio's height as their base.
-  bool content_holds = false;
-  if (item.is_row && stretches(a) && !cross_auto && p.aspect_ratio > 0 &&
-      (line.multi_line || context.height.is(LengthKind::Auto)) &&
-      p.height.is_predefined() && p.min_height.is_predefined() &&
-      (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip)) {
-    const RenderItem& r = it(id);
-    const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
-    const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-    const float ratio_height = std::max(
-        (r.pos.width + (border_box ? ph : 0)) / p.aspect_ratio - (border_box ? pv : 0), 0.0f);
-    content_holds = len_gt(r.pos.height, ratio_height) && len_eq(size, margin_box_height(id));
-  }
+  const bool content_holds =
+      item.is_row && stretches(a) && !cross_auto && p.aspect_ratio > 0 &&
+      (line.multi_line || context.height.is(LengthKind::Auto)) && p.height.is_predefined() &&
+      p.min_height.is_predefined() &&
+      (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip) &&
+      content_exceeds_ratio_height(id) && len_eq(size, margin_box_height(id));
   const bool restretched = stretches(a) && !cross_auto && !content_holds &&
                            (item.is_row ? p.height.is_predefined() : true);
   if (item.render_pending && !restretched)

@@ -536,6 +536,9 @@ class Layout {
   // With `percentage_width`, a box of a percentage width too (what it asks of a container
   // sized to its content, which cannot resolve the percentage).
   std::optional<float> aspect_ratio_width(RenderItemId id, bool percentage_width = false);
+  // Whether a laid-out box's content is taller than the height its aspect ratio gives at its
+  // laid-out width (an automatic minimum height let it exceed that).
+  bool content_exceeds_ratio_height(RenderItemId id);
   Widths grid_render_content(RenderItemId id, const ContainingBlockContext& context,
                              FormattingContext* fmt);
   void grid_new(RenderItemId id, const ContainingBlockContext& context, GridRecord& g);

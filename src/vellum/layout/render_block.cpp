@@ -48,6 +48,17 @@ std::optional<float> Layout::aspect_ratio_width(RenderItemId id, bool percentage
   return len_lt(w, 0) ? 0.0f : w;
 }
 
+bool Layout::content_exceeds_ratio_height(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  const bool bb = p.box_sizing == BoxSizing::BorderBox;
+  const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  const float ratio_height =
+      std::max((r.pos.width + (bb ? ph : 0)) / p.aspect_ratio - (bb ? pv : 0), 0.0f);
+  return len_gt(r.pos.height, ratio_height);
+}
+
 Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                                 float y, FormattingContext* fmt, bool second_pass) {
   const ElementId e = it(id).element;

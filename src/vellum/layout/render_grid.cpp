@@ -1015,13 +1015,7 @@ void Layout::grid_position_items(RenderItemId, GridRecord& g,
             p.min_height.is_predefined() && !i.fixed_area_height &&
             !scroll_container(p, it(i.item)) && len_eq(h, i.rendered_height)))
         return false;
-      const RenderItem& r = it(i.item);
-      const bool bb = p.box_sizing == BoxSizing::BorderBox;
-      const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
-      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
-      const float ratio_height =
-          std::max((r.pos.width + (bb ? ph : 0)) / p.aspect_ratio - (bb ? pv : 0), 0.0f);
-      return len_gt(r.pos.height, ratio_height);
+      return content_exceeds_ratio_height(i.item);
     };
     auto stretch = [&] {
       return v <= 2 && p.height.is_predefined() && !top_auto && !bottom_auto &&
