@@ -227,6 +227,19 @@ float Layout::percentage_outlines_width(RenderItemId id) {
   return margins + std::max(w, outlines) - std::max(w, outlines - padding);
 }
 
+float Layout::percentage_outlines_height(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  auto part = [](const CssLength& l, float used) {
+    return percentage_like(l) ? used : 0.0f;
+  };
+  const float margins =
+      part(p.margins.top, r.margins.top) + part(p.margins.bottom, r.margins.bottom);
+  // A border-box height of its own holds its padding.
+  if (p.box_sizing == BoxSizing::BorderBox && !p.height.is_predefined()) return margins;
+  return margins + part(p.paddings.top, r.padding.top) + part(p.paddings.bottom, r.padding.bottom);
+}
+
 float Layout::box_sizing_width(RenderItemId id) {
   const RenderItem& r = it(id);
   if (css(r.element).box_sizing != BoxSizing::BorderBox) return 0;

@@ -393,19 +393,6 @@ Widths Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, 
   return {content_width, len_min(minimum, content_width)};
 }
 
-float Layout::percentage_outlines_height(RenderItemId id) {
-  const RenderItem& r = it(id);
-  const CssProperties& p = css(r.element);
-  auto part = [](const CssLength& l, float used) {
-    return percentage_like(l) ? used : 0.0f;
-  };
-  const float margins =
-      part(p.margins.top, r.margins.top) + part(p.margins.bottom, r.margins.bottom);
-  // A border-box height of its own holds its padding.
-  if (p.box_sizing == BoxSizing::BorderBox && !p.height.is_predefined()) return margins;
-  return margins + part(p.paddings.top, r.padding.top) + part(p.paddings.bottom, r.padding.bottom);
-}
-
 float Layout::flex_column_asked_width(const std::vector<FlexLine>& lines, float main_size,
                                       float cross_gap, bool reversed) {
   float asked = 0, line_main = 0, line_cross = 0;
