@@ -63,6 +63,21 @@ void FormattingContext::rebuild() {
     for (const FloatBox& f : *list) index(f);
 }
 
+void FormattingContext::reset() {
+  left_floats.clear();
+  right_floats.clear();
+  current_top = current_left = 0;
+  extra_rounds = 0;
+  added_ = 0;
+  // A context that held no float keeps its one band (whose node a rebuild would allocate).
+  if (bands_.size() == 1 && bands_.begin()->first == kNone) {
+    bands_.begin()->second = Band{};
+    reset_summary();
+  } else {
+    rebuild();
+  }
+}
+
 void FormattingContext::add_float(FloatBox f) {
   if (f.float_side != ElementFloat::Left && f.float_side != ElementFloat::Right) return;
   f.pos.x += current_left;

@@ -94,6 +94,8 @@ class FormattingContext {
   FloatPlacement place_to_left(const FloatRequest& r);
   FloatPlacement place_to_right(const FloatRequest& r);
   bool empty() const { return left_floats.empty() && right_floats.empty(); }
+  // Empties the context for another box, as new, keeping the storage it holds.
+  void reset();
 
  private:
   // The edges between one band's start and the next band's start: the rightmost right edge of

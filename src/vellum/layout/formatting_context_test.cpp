@@ -24,6 +24,34 @@ TEST(FormattingContext, LineEdgesWithoutFloats) {
   EXPECT_EQ(fc.get_cleared_top(ElementClear::Both, ElementFloat::None, 12), 12);
 }
 
+// A context handed on to another box after a reset answers as a new one, whatever it held.
+TEST(FormattingContext, ResetContextAnswersAsNew) {
+  FormattingContext fc;
+  fc.add_float(float_box(ElementFloat::Left, {0, 0, 100, 50}, ElementClear::Both, 2));
+  fc.add_float(float_box(ElementFloat::Right, {250, 10, 50, 30}));
+  fc.current_top = 7;
+  fc.current_left = 3;
+  fc.extra_rounds = 4;
+  fc.reset();
+  EXPECT_TRUE(fc.empty());
+  EXPECT_EQ(fc.mark(), 0u);
+  EXPECT_EQ(fc.current_top, 0);
+  EXPECT_EQ(fc.current_left, 0);
+  EXPECT_EQ(fc.extra_rounds, 0u);
+  for (float y : {0.0f, 20.0f, 45.0f}) {
+    EXPECT_EQ(fc.get_line_left(y), 0) << y;
+    EXPECT_EQ(fc.get_line_right(y, 300), 300) << y;
+  }
+  EXPECT_EQ(fc.get_cleared_top(ElementClear::Both, ElementFloat::Left, 12), 12);
+  EXPECT_EQ(fc.get_floats_height(0), 0);
+  // Floats placed after the reset narrow lines as in a new context.
+  fc.add_float(float_box(ElementFloat::Left, {0, 60, 80, 10}));
+  EXPECT_EQ(fc.get_line_left(5), 0);
+  EXPECT_EQ(fc.get_line_left(65), 80);
+  fc.reset();  // from one band again
+  EXPECT_EQ(fc.get_line_left(65), 0);
+}
+
 TEST(FormattingContext, LeftFloatCoversItsTopButNotItsBottom) {
   FormattingContext fc;
   fc.add_float(float_box(ElementFloat::Left, {0, 0, 100, 50}));

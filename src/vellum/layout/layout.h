@@ -853,6 +853,11 @@ class Layout {
   // count rise is incomplete; a measurement puts it back when it ends).
   int32_t measuring_ = 0;
   uint64_t sized_only_ = 0;
+  // Storage that renders of one pass hand on to each other, so a box laid out again (measured,
+  // then placed) allocates nothing new: emptied formatting contexts of finished renders and
+  // the flattened-content lists of finished inline contexts.
+  std::vector<std::unique_ptr<FormattingContext>> spare_contexts_;
+  std::vector<std::vector<FlowItem>> spare_flows_;
   // A box whose percentage margins and padding resolve against this width rather than the
   // width it is laid out at: a box shrunk to fit (out of flow, or a table of an auto width)
   // keeps its containing block's. Set around one render with std::exchange and put back.

@@ -320,6 +320,11 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
   if (!owned) owned = std::make_unique<InlineContextState>();
   InlineContextState& state = *owned;
+  // The item lists of the last render's lines serve this render's lines.
+  for (LineBox& l : state.lines) {
+    l.items.clear();
+    state.spare_items.push_back(std::move(l.items));
+  }
   state.lines.clear();
   state.split_texts.clear();
   state.deferred_floats.clear();
@@ -333,6 +338,10 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
   // 3. Flatten the content.
   std::vector<FlowItem> flow;
+  if (!spare_flows_.empty()) {
+    flow = std::move(spare_flows_.back());
+    spare_flows_.pop_back();
+  }
   inline_context_flatten(id, flow);
   // Inline boxes whose white-space wraps where the context's does not, or the other way
   // round: breaks then take the white-space of the text before them, and runs that do not
@@ -428,7 +437,10 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 9. Store the state and return the widths: negative margins may bring the content's
   // unbroken width below its widest unbreakable run, which it is then at least.
   const Widths out{len_max(state.max_width, state.min_width), state.min_width};
+  state.spare_items.clear();  // lists this render's fewer lines left unused
   it(id).inline_context = std::move(owned);
+  flow.clear();
+  spare_flows_.push_back(std::move(flow));
   return out;
 }
 
@@ -733,6 +745,10 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
+  if (!state.spare_items.empty()) {
+    line.items = std::move(state.spare_items.back());
+    state.spare_items.pop_back();
+  }
   line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 4);
   // 6. Append it, with the carried-over items.
   state.lines.push_back(std::move(line));
