@@ -662,6 +662,35 @@ class Layout {
   // --- Block boxes (render_block.cpp, render_block_context.cpp) ---
   Widths render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                           float y, FormattingContext* fmt, bool second_pass);
+  // What an aspect ratio makes of a block box's sizes before its content is laid out: the
+  // width a definite height gives (-1: none), the limits min-height and max-height carry to
+  // the width, the widths the box asks for through them (-1: none), and the ratio's height
+  // (-1: none), which `s` takes as its height or, where content may exceed it, min-height.
+  struct BlockRatio {
+    float width = -1;
+    TypedLength min_width{0, LengthKind::None}, max_width{0, LengthKind::None};
+    float asked_max_width = -1, asked_min_width = -1;
+    float height = -1;
+    bool content_exceeds = false;
+    // A width held to the limits the ratio carries, then to the box's own.
+    float hold(const ContainingBlockContext& s, float w) const;
+  };
+  // Rare paths of render_block_box, kept out of its common one (each is its step there).
+  [[gnu::cold]] [[gnu::noinline]] BlockRatio block_ratio(RenderItemId id,
+                                                         const ContainingBlockContext& context,
+                                                         ContainingBlockContext& s, bool scrolls);
+  [[gnu::noinline]] void block_rerender(RenderItemId id, const ContainingBlockContext& inner,
+                                        const ContainingBlockContext& s, FormattingContext* fmt,
+                                        float width, float x, float y, const Edges& margins,
+                                        float top_negative, float bottom_negative);
+  [[gnu::cold]] [[gnu::noinline]] void block_center_content(RenderItemId id, float shift);
+  [[gnu::cold]] [[gnu::noinline]] void block_marker_image_height(RenderItemId id);
+  struct OwnHeights {
+    TypedLength height, min_height, max_height;
+  };
+  [[gnu::cold]] [[gnu::noinline]] void block_percentage_ratio_widths(
+      RenderItemId id, const ContainingBlockContext& s, const OwnHeights& own, bool ratio_parent,
+      bool scrolls, float content_min, float offsets, Widths& out);
   Widths render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
                          float y);
   std::pair<float, float> get_content_size(ElementId e, float available);
@@ -854,10 +883,12 @@ class Layout {
   int32_t measuring_ = 0;
   uint64_t sized_only_ = 0;
   // Storage that renders of one pass hand on to each other, so a box laid out again (measured,
-  // then placed) allocates nothing new: emptied formatting contexts of finished renders and
-  // the flattened-content lists of finished inline contexts.
+  // then placed) allocates nothing new: emptied formatting contexts of finished renders, the
+  // flattened-content lists of finished inline contexts, and the item lists of the lines an
+  // inline context drops when it is laid out again.
   std::vector<std::unique_ptr<FormattingContext>> spare_contexts_;
   std::vector<std::vector<FlowItem>> spare_flows_;
+  std::vector<std::vector<LineBoxItem>> spare_line_items_;
   // A box whose percentage margins and padding resolve against this width rather than the
   // width it is laid out at: a box shrunk to fit (out of flow, or a table of an auto width)
   // keeps its containing block's. Set around one render with std::exchange and put back.

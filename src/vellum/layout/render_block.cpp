@@ -59,45 +59,43 @@ bool Layout::content_exceeds_ratio_height(RenderItemId id) {
   return len_gt(r.pos.height, ratio_height);
 }
 
-Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
-                                float y, FormattingContext* fmt, bool second_pass) {
-  const ElementId e = it(id).element;
-  const CssProperties& p = css(e);
-  // 1. The context the box gives its children.
-  ContainingBlockContext s = calculate_containing_block_context(id, context);
-  // The height and its limits as the box's own lengths resolve them, before a ratio sets them.
-  const TypedLength own_height = s.height, own_min_height = s.min_height,
-                    own_max_height = s.max_height;
-  // 2. An aspect ratio: a set height gives an auto width; the min-height and max-height of
+float Layout::BlockRatio::hold(const ContainingBlockContext& s, float w) const {
+  if (!max_width.is(LengthKind::None)) w = len_min(w, max_width.value);
+  if (!min_width.is(LengthKind::None)) w = len_max(w, min_width.value);
+  if (!s.max_width.is(LengthKind::None)) w = len_min(w, s.max_width.value);
+  if (!s.min_width.is(LengthKind::None)) w = len_max(w, s.min_width.value);
+  return w;
+}
+
+Layout::BlockRatio Layout::block_ratio(RenderItemId id, const ContainingBlockContext& context,
+                                       ContainingBlockContext& s, bool scrolls) {
+  const CssProperties& p = css(it(id).element);
+  // An aspect ratio: a set height gives an auto width; the min-height and max-height of
   // an auto height are carried to the width through the ratio; the ratio's height (held to
   // max-height) is a minimum height, which taller content exceeds.
-  const bool intrinsic = (context.size_mode & kIntrinsicContent) != 0;
-  const bool ratio = p.aspect_ratio > 0 && !intrinsic;
   // The width a definite height gives, or -1: the height of the box that box-sizing names,
   // held to its limits already and never less than that box's padding and borders.
-  float ratio_width = -1;
-  if (ratio && !(context.size_mode & kExactWidth) && !s.height.is(LengthKind::Auto) &&
-      p.width.is_predefined() && p.width.predef() == 0) [[unlikely]] {
+  BlockRatio out;
+  if (!(context.size_mode & kExactWidth) && !s.height.is(LengthKind::Auto) &&
+      p.width.is_predefined() && p.width.predef() == 0) {
     const float h = len_max(s.height.value, box_sizing_height(id));
-    ratio_width = std::max(clamp_px(h * p.aspect_ratio) - box_sizing_width(id), 0.0f);
+    out.width = std::max(clamp_px(h * p.aspect_ratio) - box_sizing_width(id), 0.0f);
   }
-  TypedLength ratio_min_width{0, LengthKind::None}, ratio_max_width{0, LengthKind::None};
-  if (ratio && s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) [[unlikely]] {
+  if (s.height.is(LengthKind::Auto) && s.width.is(LengthKind::Auto)) {
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
     // Under a border-box ratio the least height is the vertical padding and borders.
     const float least = to_width(s.min_height.is(LengthKind::None) ? 0.0f : s.min_height.value);
     if (!s.min_height.is(LengthKind::None) || len_gt(least, 0))
-      ratio_min_width = {least, LengthKind::Absolute};
+      out.min_width = {least, LengthKind::Absolute};
     if (!s.max_height.is(LengthKind::None))
-      ratio_max_width = {to_width(s.max_height.value), LengthKind::Absolute};
+      out.max_width = {to_width(s.max_height.value), LengthKind::Absolute};
   }
   // What an auto height's max-height and min-height carry through the ratio to the widths the
   // box asks for (-1: nothing): under a border-box ratio the least is at least the vertical
   // padding and borders'. Out of flow, their percentages are of the containing block, which
   // the placement knows: laid out in flow, the box asks for its content's widths.
-  float asked_max_width = -1, asked_min_width = -1;
-  if (ratio && s.height.is(LengthKind::Auto)) [[unlikely]] {
+  if (s.height.is(LengthKind::Auto)) {
     const bool placed_later =
         p.position == ElementPosition::Absolute || p.position == ElementPosition::Fixed;
     const bool max_known = !(placed_later && percentage_like(p.max_height));
@@ -114,38 +112,128 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                          : box_sizing_height(id);
     auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph; };
     if (!s.max_height.is(LengthKind::None) && max_known)
-      asked_max_width = std::max(to_width(s.max_height.value), 0.0f);
+      out.asked_max_width = std::max(to_width(s.max_height.value), 0.0f);
     const float least = to_width(s.min_height.is(LengthKind::None) || !min_known
                                      ? 0.0f
                                      : std::max(s.min_height.value, 0.0f));
-    if (len_gt(least, 0)) asked_min_width = least;
+    if (len_gt(least, 0)) out.asked_min_width = least;
   }
-  auto hold_width = [&](float w) {
-    if (!ratio_max_width.is(LengthKind::None)) w = len_min(w, ratio_max_width.value);
-    if (!ratio_min_width.is(LengthKind::None)) w = len_max(w, ratio_min_width.value);
-    if (!s.max_width.is(LengthKind::None)) w = len_min(w, s.max_width.value);
-    if (!s.min_width.is(LengthKind::None)) w = len_max(w, s.min_width.value);
-    return w;
-  };
   // The ratio's height is definite: the children's percentages of height take it. Only an
   // auto min-height of a box that does not scroll and whose height is auto (not a percentage
   // of an indefinite height, which behaves as auto otherwise) lets taller content exceed it;
   // any other min-height, or a scroll container, makes it the height.
-  const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-  float ratio_height = -1;
-  bool content_exceeds_ratio = false;
-  if (ratio && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize))
-      [[unlikely]] {
-    const float w = hold_width(s.content_width.value);
+  if (s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
+    const float w = out.hold(s, s.content_width.value);
     const float ph = box_sizing_width(id), pv = box_sizing_height(id);
     float h = std::max(clamp_px((w + ph) / p.aspect_ratio - pv), 0.0f);
     if (!s.max_height.is(LengthKind::None)) h = len_min(h, s.max_height.value);
     if (!s.min_height.is(LengthKind::None)) h = len_max(h, s.min_height.value);
-    ratio_height = h;
-    content_exceeds_ratio = p.min_height.is_predefined() && !scrolls && p.height.is_predefined();
-    if (content_exceeds_ratio) s.min_height = {h, LengthKind::Absolute};
+    out.height = h;
+    out.content_exceeds = p.min_height.is_predefined() && !scrolls && p.height.is_predefined();
+    if (out.content_exceeds) s.min_height = {h, LengthKind::Absolute};
     else s.height = {h + pv, LengthKind::Absolute};
   }
+  return out;
+}
+
+void Layout::block_rerender(RenderItemId id, const ContainingBlockContext& inner,
+                            const ContainingBlockContext& s, FormattingContext* fmt, float width,
+                            float x, float y, const Edges& margins, float top_negative,
+                            float bottom_negative) {
+  if (fmt) fmt->clear_floats(establishes_formatting_context(it(id).element) ? -1 : s.depth);
+  ContainingBlockContext s2 = inner;
+  s2.size_mode = inner.size_mode & (kContentHeight | kRatioHeight);
+  s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
+  s2.content_width = {width, s.content_width.kind};
+  {
+    RenderItem& r = it(id);
+    r.margins.top = margins.top;
+    r.margins.bottom = margins.bottom;
+    r.top_negative = top_negative;
+    r.bottom_negative = bottom_negative;
+  }
+  render_box_content(id, s2, fmt, true, x, y);
+  it(id).pos.width = width;
+}
+
+void Layout::block_center_content(RenderItemId id, float shift) {
+  if (it(id).kind == RenderItemKind::InlineContext && it(id).inline_context) {
+    for (LineBox& l : it(id).inline_context->lines) line_box_y_shift(l, shift);
+  } else {
+    const std::vector<RenderItemId> kids = it(id).children;
+    for (RenderItemId k : kids) y_shift(k, shift);
+  }
+}
+
+void Layout::block_marker_image_height(RenderItemId id) {
+  const CssProperties& p = css(it(id).element);
+  const std::pair<float, float> size = cx.container.get_image_size(cut_at_nul(p.list_style_image));
+  note_image_size_read(id, size);
+  const float ih = size.second;
+  if (len_gt(ih, it(id).pos.height)) it(id).pos.height = ih;
+}
+
+void Layout::block_percentage_ratio_widths(RenderItemId id, const ContainingBlockContext& s,
+                                           const OwnHeights& own, bool ratio_parent,
+                                           bool scrolls, float content_min, float offsets,
+                                           Widths& out) {
+  const CssProperties& p = css(it(id).element);
+  auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
+  // A height, min-height or max-height that resolves against the container's definite
+  // height goes through the ratio as a length of its own does.
+  std::optional<float> transferred;
+  // (The height as resolved is held to its limits already: all three must resolve.)
+  if (p.aspect_ratio > 0 && sizing(p.height) && sizing(p.min_height) &&
+      sizing(p.max_height) && !own.height.is(LengthKind::Auto)) {
+    float w = std::max(
+        clamp_px(len_max(own.height.value, box_sizing_height(id)) * p.aspect_ratio) -
+            box_sizing_width(id),
+        0.0f);
+    if (!s.max_width.is(LengthKind::None) && !percentage_like(p.max_width))
+      w = len_min(w, s.max_width.value);
+    if (!s.min_width.is(LengthKind::None) && !percentage_like(p.min_width))
+      w = len_max(w, s.min_width.value);
+    transferred = w;
+  } else {
+    transferred = aspect_ratio_width(id, true);
+  }
+  if (transferred) {
+    float w = *transferred;
+    if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
+    out.preferred = out.minimum = w + offsets;
+  } else if (p.aspect_ratio > 0) {
+    // An auto height: the content's widths within the min-height and max-height through
+    // the ratio.
+    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+    auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph + offsets; };
+    if (!own.max_height.is(LengthKind::None) && sizing(p.max_height)) {
+      out.preferred = len_min(out.preferred, to_width(own.max_height.value));
+      out.minimum = len_min(out.minimum, to_width(own.max_height.value));
+    }
+    if (!own.min_height.is(LengthKind::None) && sizing(p.min_height)) {
+      out.preferred = len_max(out.preferred, to_width(own.min_height.value));
+      out.minimum = len_max(out.minimum, to_width(own.min_height.value));
+    }
+  }
+}
+
+Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
+                                float y, FormattingContext* fmt, bool second_pass) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  // 1. The context the box gives its children.
+  ContainingBlockContext s = calculate_containing_block_context(id, context);
+  // The height and its limits as the box's own lengths resolve them, before a ratio sets them.
+  const TypedLength own_height = s.height, own_min_height = s.min_height,
+                    own_max_height = s.max_height;
+  // 2. An aspect ratio (see block_ratio).
+  const bool intrinsic = (context.size_mode & kIntrinsicContent) != 0;
+  const bool ratio = p.aspect_ratio > 0 && !intrinsic;
+  const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+  BlockRatio rs;
+  if (ratio) [[unlikely]] rs = block_ratio(id, context, s, scrolls);
+  const float ratio_width = rs.width, ratio_height = rs.height;
+  const bool content_exceeds_ratio = rs.content_exceeds;
   const bool size_contained = (p.contain & 0x01u) != 0;
   const bool inline_contained = (p.contain & 0x02u) != 0;
   // 3. Content. Its percentages of height take the content box's height, which a border-box
@@ -260,11 +348,10 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     }
   }
   // 7. Max and min width, and those the aspect ratio carries from the height.
-  const bool carried =
-      !ratio_min_width.is(LengthKind::None) || !ratio_max_width.is(LengthKind::None);
+  const bool carried = !rs.min_width.is(LengthKind::None) || !rs.max_width.is(LengthKind::None);
   if (carried && !(context.size_mode & (kContentSize | kExactWidth)) &&
-      !len_eq(hold_width(width), width)) {
-    width = hold_width(width);
+      !len_eq(rs.hold(s, width), width)) [[unlikely]] {
+    width = rs.hold(s, width);
     rerender = true;
   }
   if (!s.max_width.is(LengthKind::None) && len_gt(width, s.max_width.value)) {
@@ -279,22 +366,9 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   it(id).pos.width = width;
   // 8. Re-render at the used width.
-  if (rerender && !second_pass && has_parent) {
-    if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
-    ContainingBlockContext s2 = inner;
-    s2.size_mode = inner.size_mode & (kContentHeight | kRatioHeight);
-    s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
-    s2.content_width = {width, s.content_width.kind};
-    {
-      RenderItem& r = it(id);
-      r.margins.top = own_margins.top;
-      r.margins.bottom = own_margins.bottom;
-      r.top_negative = own_top_negative;
-      r.bottom_negative = own_bottom_negative;
-    }
-    render_box_content(id, s2, fmt, true, x, y);
-    it(id).pos.width = width;
-  }
+  if (rerender && !second_pass && has_parent)
+    block_rerender(id, inner, s, fmt, width, x, y, own_margins, own_top_negative,
+                   own_bottom_negative);
   // The height the ratio gives is the box's own even where taller content exceeds it: the last
   // child's bottom margin does not collapse through the box (nor is it inside it).
   if (content_exceeds_ratio && has_parent) {
@@ -341,15 +415,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                              p.display == StyleDisplay::InlineFlex ||
                              p.display == StyleDisplay::Grid || p.display == StyleDisplay::InlineGrid;
   if (!aligns_itself && form_flags(doc, e).center_content && height - content_height > 0.5f)
-      [[unlikely]] {
-    const float shift = (height - content_height) * 0.5f;
-    if (it(id).kind == RenderItemKind::InlineContext && it(id).inline_context) {
-      for (LineBox& l : it(id).inline_context->lines) line_box_y_shift(l, shift);
-    } else {
-      const std::vector<RenderItemId> kids = it(id).children;
-      for (RenderItemId k : kids) y_shift(k, shift);
-    }
-  }
+      [[unlikely]]
+    block_center_content(id, (height - content_height) * 0.5f);
   // 15. Position.
   {
     RenderItem& r = it(id);
@@ -357,13 +424,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
   }
   // 16. A list-marker image at least as tall as itself.
-  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) [[unlikely]] {
-    const std::pair<float, float> size =
-        cx.container.get_image_size(cut_at_nul(p.list_style_image));
-    note_image_size_read(id, size);
-    const float ih = size.second;
-    if (len_gt(ih, it(id).pos.height)) it(id).pos.height = ih;
-  }
+  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) [[unlikely]]
+    block_marker_image_height(id);
   // 17. Results.
   const RenderItem& r = it(id);
   const float offsets = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
@@ -393,54 +455,20 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                             css(it(parent).element).height.is_predefined() &&
                             css(it(parent).element).width.is_predefined();
   auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
-  if (percent_width && !intrinsic) [[unlikely]] {
-    // A height, min-height or max-height that resolves against the container's definite
-    // height goes through the ratio as a length of its own does.
-    std::optional<float> transferred;
-    // (The height as resolved is held to its limits already: all three must resolve.)
-    if (p.aspect_ratio > 0 && sizing(p.height) && sizing(p.min_height) &&
-        sizing(p.max_height) && !own_height.is(LengthKind::Auto)) {
-      float w = std::max(
-          clamp_px(len_max(own_height.value, box_sizing_height(id)) * p.aspect_ratio) -
-              box_sizing_width(id),
-          0.0f);
-      if (!s.max_width.is(LengthKind::None) && !percentage_like(p.max_width))
-        w = len_min(w, s.max_width.value);
-      if (!s.min_width.is(LengthKind::None) && !percentage_like(p.min_width))
-        w = len_max(w, s.min_width.value);
-      transferred = w;
-    } else {
-      transferred = aspect_ratio_width(id, true);
-    }
-    if (transferred) {
-      float w = *transferred;
-      if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
-      out.preferred = out.minimum = w + offsets;
-    } else if (p.aspect_ratio > 0) {
-      // An auto height: the content's widths within the min-height and max-height through
-      // the ratio.
-      const float ph = box_sizing_width(id), pv = box_sizing_height(id);
-      auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph + offsets; };
-      if (!own_max_height.is(LengthKind::None) && sizing(p.max_height)) {
-        out.preferred = len_min(out.preferred, to_width(own_max_height.value));
-        out.minimum = len_min(out.minimum, to_width(own_max_height.value));
-      }
-      if (!own_min_height.is(LengthKind::None) && sizing(p.min_height)) {
-        out.preferred = len_max(out.preferred, to_width(own_min_height.value));
-        out.minimum = len_max(out.minimum, to_width(own_min_height.value));
-      }
-    }
-  }
+  // (A percentage width without a ratio asks for what an auto one does.)
+  if (percent_width && !intrinsic && p.aspect_ratio > 0) [[unlikely]]
+    block_percentage_ratio_widths(id, s, {own_height, own_min_height, own_max_height},
+                                  ratio_parent, scrolls, content_min, offsets, out);
   // An auto width, or a percentage one (which contributes as auto), asks for at most the width
   // the max-height carries through the ratio and at least the min-height's, which wins.
   if (auto_width || percent_width) {
-    if (asked_max_width >= 0 && (auto_width || sizing(p.max_height))) {
-      out.preferred = len_min(out.preferred, asked_max_width + offsets);
-      out.minimum = len_min(out.minimum, asked_max_width + offsets);
+    if (rs.asked_max_width >= 0 && (auto_width || sizing(p.max_height))) {
+      out.preferred = len_min(out.preferred, rs.asked_max_width + offsets);
+      out.minimum = len_min(out.minimum, rs.asked_max_width + offsets);
     }
-    if (asked_min_width >= 0 && (auto_width || sizing(p.min_height))) {
-      out.preferred = len_max(out.preferred, asked_min_width + offsets);
-      out.minimum = len_max(out.minimum, asked_min_width + offsets);
+    if (rs.asked_min_width >= 0 && (auto_width || sizing(p.min_height))) {
+      out.preferred = len_max(out.preferred, rs.asked_min_width + offsets);
+      out.minimum = len_max(out.minimum, rs.asked_min_width + offsets);
     }
   }
   // The box's own minimum and maximum widths limit what it asks of its container (a

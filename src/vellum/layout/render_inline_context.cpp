@@ -320,10 +320,10 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
   if (!owned) owned = std::make_unique<InlineContextState>();
   InlineContextState& state = *owned;
-  // The item lists of the last render's lines serve this render's lines.
+  // The item lists of the last render's lines serve the lines laid out next.
   for (LineBox& l : state.lines) {
     l.items.clear();
-    state.spare_items.push_back(std::move(l.items));
+    spare_line_items_.push_back(std::move(l.items));
   }
   state.lines.clear();
   state.split_texts.clear();
@@ -437,7 +437,6 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // 9. Store the state and return the widths: negative margins may bring the content's
   // unbroken width below its widest unbreakable run, which it is then at least.
   const Widths out{len_max(state.max_width, state.min_width), state.min_width};
-  state.spare_items.clear();  // lists this render's fewer lines left unused
   it(id).inline_context = std::move(owned);
   flow.clear();
   spare_flows_.push_back(std::move(flow));
@@ -745,9 +744,9 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
-  if (!state.spare_items.empty()) {
-    line.items = std::move(state.spare_items.back());
-    state.spare_items.pop_back();
+  if (!spare_line_items_.empty()) {
+    line.items = std::move(spare_line_items_.back());
+    spare_line_items_.pop_back();
   }
   line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 4);
   // 6. Append it, with the carried-over items.

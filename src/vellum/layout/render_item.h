@@ -171,8 +171,6 @@ struct KeptTextStyle {
 struct InlineContextState {
   std::vector<RenderItemId> split_texts;
   std::vector<LineBox> lines;
-  // Emptied item lists of the lines of the last render, for the next render's lines.
-  std::vector<std::vector<LineBoxItem>> spare_items;
   std::vector<Position> ellipsis_marks;
   float max_width = 0;
   float min_width = 0;
