@@ -201,7 +201,7 @@ ContainingBlockContext Layout::calculate_containing_block_context(
   return out;
 }
 
-float Layout::percentage_outlines_width(RenderItemId id) {
+float Layout::percentage_outlines_width_of(RenderItemId id) {
   const RenderItem& r = it(id);
   const CssProperties& p = css(r.element);
   auto part = [](const CssLength& l, float used) {
@@ -227,7 +227,7 @@ float Layout::percentage_outlines_width(RenderItemId id) {
   return margins + std::max(w, outlines) - std::max(w, outlines - padding);
 }
 
-float Layout::percentage_outlines_height(RenderItemId id) {
+float Layout::percentage_outlines_height_of(RenderItemId id) {
   const RenderItem& r = it(id);
   const CssProperties& p = css(r.element);
   auto part = [](const CssLength& l, float used) {

@@ -520,12 +520,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   float dx = 0, dy = 0;
   const uint64_t floats_before = fmt ? fmt->mark() : 0;
   if (fmt == nullptr || establishes_formatting_context(e)) {
-    if (spare_contexts_.empty()) {
-      own = std::make_unique<FormattingContext>();
-    } else {
-      own = std::move(spare_contexts_.back());
-      spare_contexts_.pop_back();
-    }
+    if (!spare_contexts_.take(own)) own = std::make_unique<FormattingContext>();
     use = own.get();
   } else {
     dx = it(id).pos.x;
@@ -561,7 +556,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
       for (const FloatBox& f : *list)
         if (st.tree.alive(f.item)) apply_relative_shift(f.item, context);
     own->reset();
-    spare_contexts_.push_back(std::move(own));
+    spare_contexts_.give(std::move(own));
   } else {
     fmt->current_left -= dx;
     fmt->current_top -= dy;

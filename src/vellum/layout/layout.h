@@ -27,6 +27,7 @@
 #include "vellum/document/document.h"
 #include "vellum/layout/formatting_context.h"
 #include "vellum/layout/render_item.h"
+#include "vellum/layout/spare_pool.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace vellum::layout {
@@ -524,9 +525,15 @@ class Layout {
   std::pair<bool, bool> scroll_reversed(RenderItemId id);
   // The used widths of a box's horizontal margins and padding that are percentages of its
   // containing block's width.
-  float percentage_outlines_width(RenderItemId id);
+  float percentage_outlines_width(RenderItemId id) {
+    return it(id).percentage_outlines ? percentage_outlines_width_of(id) : 0;
+  }
   // The vertical margins and padding of a box that are percentages, as laid out.
-  float percentage_outlines_height(RenderItemId id);
+  float percentage_outlines_height(RenderItemId id) {
+    return it(id).percentage_outlines ? percentage_outlines_height_of(id) : 0;
+  }
+  float percentage_outlines_width_of(RenderItemId id);
+  float percentage_outlines_height_of(RenderItemId id);
   // What a wrapping column asks for with its items' percentages of height at 0: its lines
   // broken again at `main_size` and their widest contributions side by side.
   float flex_column_asked_width(const std::vector<FlexLine>& lines, float main_size,
@@ -688,7 +695,12 @@ class Layout {
   struct OwnHeights {
     TypedLength height, min_height, max_height;
   };
-  [[gnu::cold]] [[gnu::noinline]] void block_percentage_ratio_widths(
+  [[gnu::cold]] [[gnu::noinline]] void block_ratio_asks(
+      RenderItemId id, const BlockRatio& rs, const ContainingBlockContext& s,
+      const OwnHeights& own, bool scrolls, bool intrinsic, float content_min, float offsets,
+      Widths& out);
+  [[gnu::cold]] [[gnu::noinline]] float block_textarea_height(ElementId e);
+  void block_percentage_ratio_widths(
       RenderItemId id, const ContainingBlockContext& s, const OwnHeights& own, bool ratio_parent,
       bool scrolls, float content_min, float offsets, Widths& out);
   Widths render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
@@ -886,9 +898,9 @@ class Layout {
   // then placed) allocates nothing new: emptied formatting contexts of finished renders, the
   // flattened-content lists of finished inline contexts, and the item lists of the lines an
   // inline context drops when it is laid out again.
-  std::vector<std::unique_ptr<FormattingContext>> spare_contexts_;
-  std::vector<std::vector<FlowItem>> spare_flows_;
-  std::vector<std::vector<LineBoxItem>> spare_line_items_;
+  SparePool<std::unique_ptr<FormattingContext>, 8> spare_contexts_;
+  SparePool<std::vector<FlowItem>, 4> spare_flows_;
+  SparePool<std::vector<LineBoxItem>, 16> spare_line_items_;
   // A box whose percentage margins and padding resolve against this width rather than the
   // width it is laid out at: a box shrunk to fit (out of flow, or a table of an auto width)
   // keeps its containing block's. Set around one render with std::exchange and put back.

@@ -217,6 +217,44 @@ void Layout::block_percentage_ratio_widths(RenderItemId id, const ContainingBloc
   }
 }
 
+void Layout::block_ratio_asks(RenderItemId id, const BlockRatio& rs,
+                              const ContainingBlockContext& s, const OwnHeights& own,
+                              bool scrolls, bool intrinsic, float content_min, float offsets,
+                              Widths& out) {
+  const CssProperties& p = css(it(id).element);
+  const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+  const bool percent_width = percentage_like(p.width);
+  // Under an aspect ratio, the percentage width asks for the width a set height gives (under
+  // an auto min-width at least the content's minimum), as an auto width would; measuring the
+  // content alone, it asks for the content's.
+  // Not a percentage of a container's height that is its own aspect ratio's from an auto
+  // width, which its content's widths decide: such a percentage acts as auto here.
+  RenderItemId parent{};
+  const bool ratio_parent = percent_width && live_parent(id, parent) &&
+                            css(it(parent).element).aspect_ratio > 0 &&
+                            css(it(parent).element).height.is_predefined() &&
+                            css(it(parent).element).width.is_predefined();
+  auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
+  if (percent_width && !intrinsic)
+    block_percentage_ratio_widths(id, s, own, ratio_parent, scrolls, content_min, offsets, out);
+  // An auto width, or a percentage one (which contributes as auto), asks for at most the width
+  // the max-height carries through the ratio and at least the min-height's, which wins.
+  if (rs.asked_max_width >= 0 && (auto_width || sizing(p.max_height))) {
+    out.preferred = len_min(out.preferred, rs.asked_max_width + offsets);
+    out.minimum = len_min(out.minimum, rs.asked_max_width + offsets);
+  }
+  if (rs.asked_min_width >= 0 && (auto_width || sizing(p.min_height))) {
+    out.preferred = len_max(out.preferred, rs.asked_min_width + offsets);
+    out.minimum = len_max(out.minimum, rs.asked_min_width + offsets);
+  }
+}
+
+float Layout::block_textarea_height(ElementId e) {
+  return std::min(static_cast<float>(textarea_rows(doc.get_attr(e, "rows"))) *
+                      css(e).line_height_px,
+                  kMaxTextareaHeight);
+}
+
 Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                                 float y, FormattingContext* fmt, bool second_pass) {
   const ElementId e = it(id).element;
@@ -380,10 +418,8 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   const float content_height = it(id).pos.height;
   float height = size_contained ? 0 : content_height;
   // 10. Textarea rows.
-  if (has_tag(e, "textarea") && s.height.is(LengthKind::Auto) && !size_contained) [[unlikely]] {
-    height = std::min(static_cast<float>(textarea_rows(doc.get_attr(e, "rows"))) * p.line_height_px,
-                      kMaxTextareaHeight);
-  }
+  if (has_tag(e, "textarea") && s.height.is(LengthKind::Auto) && !size_contained) [[unlikely]]
+    height = block_textarea_height(e);
   // 11. An auto height takes in the floats of a box that holds them; a set one is used.
   if ((context.size_mode & kContentSize) || s.height.is(LengthKind::Auto)) {
     if (establishes_formatting_context(e) && !size_contained && fmt) {
@@ -444,33 +480,10 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   else if (!(context.size_mode & kContentSize) && s.width.is(LengthKind::Absolute))
     out.minimum = offsets + content_width;
   else out.minimum = offsets + r.pos.width;
-  // Under an aspect ratio, the percentage width asks for the width a set height gives (under
-  // an auto min-width at least the content's minimum), as an auto width would; measuring the
-  // content alone, it asks for the content's.
-  // Not a percentage of a container's height that is its own aspect ratio's from an auto
-  // width, which its content's widths decide: such a percentage acts as auto here.
-  // (Read only where a percentage width or the box's own ratio asks.)
-  const bool ratio_parent = (percent_width || ratio) && has_parent &&
-                            css(it(parent).element).aspect_ratio > 0 &&
-                            css(it(parent).element).height.is_predefined() &&
-                            css(it(parent).element).width.is_predefined();
-  auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
-  // (A percentage width without a ratio asks for what an auto one does.)
-  if (percent_width && !intrinsic && p.aspect_ratio > 0) [[unlikely]]
-    block_percentage_ratio_widths(id, s, {own_height, own_min_height, own_max_height},
-                                  ratio_parent, scrolls, content_min, offsets, out);
-  // An auto width, or a percentage one (which contributes as auto), asks for at most the width
-  // the max-height carries through the ratio and at least the min-height's, which wins.
-  if (auto_width || percent_width) {
-    if (rs.asked_max_width >= 0 && (auto_width || sizing(p.max_height))) {
-      out.preferred = len_min(out.preferred, rs.asked_max_width + offsets);
-      out.minimum = len_min(out.minimum, rs.asked_max_width + offsets);
-    }
-    if (rs.asked_min_width >= 0 && (auto_width || sizing(p.min_height))) {
-      out.preferred = len_max(out.preferred, rs.asked_min_width + offsets);
-      out.minimum = len_max(out.minimum, rs.asked_min_width + offsets);
-    }
-  }
+  // Under an aspect ratio, what the widths through it ask (see block_ratio_asks).
+  if (p.aspect_ratio > 0 && (auto_width || percent_width)) [[unlikely]]
+    block_ratio_asks(id, rs, s, {own_height, own_min_height, own_max_height}, scrolls, intrinsic,
+                     content_min, offsets, out);
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).
   auto definite = [](const CssLength& l) {

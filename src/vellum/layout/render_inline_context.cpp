@@ -323,7 +323,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   // The item lists of the last render's lines serve the lines laid out next.
   for (LineBox& l : state.lines) {
     l.items.clear();
-    spare_line_items_.push_back(std::move(l.items));
+    spare_line_items_.give(std::move(l.items));
   }
   state.lines.clear();
   state.split_texts.clear();
@@ -338,10 +338,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
       ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
   // 3. Flatten the content.
   std::vector<FlowItem> flow;
-  if (!spare_flows_.empty()) {
-    flow = std::move(spare_flows_.back());
-    spare_flows_.pop_back();
-  }
+  spare_flows_.take(flow);
   inline_context_flatten(id, flow);
   // Inline boxes whose white-space wraps where the context's does not, or the other way
   // round: breaks then take the white-space of the text before them, and runs that do not
@@ -439,7 +436,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   const Widths out{len_max(state.max_width, state.min_width), state.min_width};
   it(id).inline_context = std::move(owned);
   flow.clear();
-  spare_flows_.push_back(std::move(flow));
+  spare_flows_.give(std::move(flow));
   return out;
 }
 
@@ -744,10 +741,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // Room for as many items as the line before held: the lines of a paragraph hold about as
   // many, and growing the list item by item costs an allocation per doubling.
-  if (!spare_line_items_.empty()) {
-    line.items = std::move(spare_line_items_.back());
-    spare_line_items_.pop_back();
-  }
+  spare_line_items_.take(line.items);
   line.items.reserve(state.lines.empty() ? 8 : state.lines.back().items.size() + 4);
   // 6. Append it, with the carried-over items.
   state.lines.push_back(std::move(line));
