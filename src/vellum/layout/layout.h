@@ -604,8 +604,10 @@ class Layout {
   // Whether every cell of the grid is served by its own layout cache, and whether the cells'
   // offsets are still those their widths were measured with.
   bool table_cells_cacheable(const TableGrid& grid);
-  // A cell of a restricted height: its table, its row (row `r`) or itself has a set height.
+  // A cell of a restricted height: its table, its row (row `r`) or itself has a set height
+  // (the row's and the cell's a length); restricted_row is the table's and the row's part.
   bool restricted_cell(const TableGrid& grid, int32_t r, RenderItemId cell);
+  bool restricted_row(const TableGrid& grid, int32_t r);
   // The numbers a measurement of the cells and a placement of them leave (check mode compares
   // them with what a kept pass left).
   std::vector<float> table_widths_made(const TableGrid& grid);
@@ -700,9 +702,6 @@ class Layout {
       const OwnHeights& own, bool scrolls, bool intrinsic, float content_min, float offsets,
       Widths& out);
   [[gnu::cold]] [[gnu::noinline]] float block_textarea_height(ElementId e);
-  void block_percentage_ratio_widths(
-      RenderItemId id, const ContainingBlockContext& s, const OwnHeights& own, bool ratio_parent,
-      bool scrolls, float content_min, float offsets, Widths& out);
   Widths render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
                          float y);
   std::pair<float, float> get_content_size(ElementId e, float available);

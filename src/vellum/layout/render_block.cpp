@@ -173,50 +173,6 @@ void Layout::block_marker_image_height(RenderItemId id) {
   if (len_gt(ih, it(id).pos.height)) it(id).pos.height = ih;
 }
 
-void Layout::block_percentage_ratio_widths(RenderItemId id, const ContainingBlockContext& s,
-                                           const OwnHeights& own, bool ratio_parent,
-                                           bool scrolls, float content_min, float offsets,
-                                           Widths& out) {
-  const CssProperties& p = css(it(id).element);
-  auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
-  // A height, min-height or max-height that resolves against the container's definite
-  // height goes through the ratio as a length of its own does.
-  std::optional<float> transferred;
-  // (The height as resolved is held to its limits already: all three must resolve.)
-  if (p.aspect_ratio > 0 && sizing(p.height) && sizing(p.min_height) &&
-      sizing(p.max_height) && !own.height.is(LengthKind::Auto)) {
-    float w = std::max(
-        clamp_px(len_max(own.height.value, box_sizing_height(id)) * p.aspect_ratio) -
-            box_sizing_width(id),
-        0.0f);
-    if (!s.max_width.is(LengthKind::None) && !percentage_like(p.max_width))
-      w = len_min(w, s.max_width.value);
-    if (!s.min_width.is(LengthKind::None) && !percentage_like(p.min_width))
-      w = len_max(w, s.min_width.value);
-    transferred = w;
-  } else {
-    transferred = aspect_ratio_width(id, true);
-  }
-  if (transferred) {
-    float w = *transferred;
-    if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
-    out.preferred = out.minimum = w + offsets;
-  } else if (p.aspect_ratio > 0) {
-    // An auto height: the content's widths within the min-height and max-height through
-    // the ratio.
-    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
-    auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph + offsets; };
-    if (!own.max_height.is(LengthKind::None) && sizing(p.max_height)) {
-      out.preferred = len_min(out.preferred, to_width(own.max_height.value));
-      out.minimum = len_min(out.minimum, to_width(own.max_height.value));
-    }
-    if (!own.min_height.is(LengthKind::None) && sizing(p.min_height)) {
-      out.preferred = len_max(out.preferred, to_width(own.min_height.value));
-      out.minimum = len_max(out.minimum, to_width(own.min_height.value));
-    }
-  }
-}
-
 void Layout::block_ratio_asks(RenderItemId id, const BlockRatio& rs,
                               const ContainingBlockContext& s, const OwnHeights& own,
                               bool scrolls, bool intrinsic, float content_min, float offsets,
@@ -235,8 +191,44 @@ void Layout::block_ratio_asks(RenderItemId id, const BlockRatio& rs,
                             css(it(parent).element).height.is_predefined() &&
                             css(it(parent).element).width.is_predefined();
   auto sizing = [&](const CssLength& l) { return !ratio_parent || !percentage_like(l); };
-  if (percent_width && !intrinsic)
-    block_percentage_ratio_widths(id, s, own, ratio_parent, scrolls, content_min, offsets, out);
+  if (percent_width && !intrinsic) {
+    // A height, min-height or max-height that resolves against the container's definite
+    // height goes through the ratio as a length of its own does.
+    std::optional<float> transferred;
+    // (The height as resolved is held to its limits already: all three must resolve.)
+    if (sizing(p.height) && sizing(p.min_height) && sizing(p.max_height) &&
+        !own.height.is(LengthKind::Auto)) {
+      float w = std::max(
+          clamp_px(len_max(own.height.value, box_sizing_height(id)) * p.aspect_ratio) -
+              box_sizing_width(id),
+          0.0f);
+      if (!s.max_width.is(LengthKind::None) && !percentage_like(p.max_width))
+        w = len_min(w, s.max_width.value);
+      if (!s.min_width.is(LengthKind::None) && !percentage_like(p.min_width))
+        w = len_max(w, s.min_width.value);
+      transferred = w;
+    } else {
+      transferred = aspect_ratio_width(id, true);
+    }
+    if (transferred) {
+      float w = *transferred;
+      if (p.min_width.is_predefined() && !scrolls) w = len_max(w, content_min);
+      out.preferred = out.minimum = w + offsets;
+    } else {
+      // An auto height: the content's widths within the min-height and max-height through
+      // the ratio.
+      const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+      auto to_width = [&](float h) { return clamp_px((h + pv) * p.aspect_ratio) - ph + offsets; };
+      if (!own.max_height.is(LengthKind::None) && sizing(p.max_height)) {
+        out.preferred = len_min(out.preferred, to_width(own.max_height.value));
+        out.minimum = len_min(out.minimum, to_width(own.max_height.value));
+      }
+      if (!own.min_height.is(LengthKind::None) && sizing(p.min_height)) {
+        out.preferred = len_max(out.preferred, to_width(own.min_height.value));
+        out.minimum = len_max(out.minimum, to_width(own.min_height.value));
+      }
+    }
+  }
   // An auto width, or a percentage one (which contributes as auto), asks for at most the width
   // the max-height carries through the ratio and at least the min-height's, which wins.
   if (rs.asked_max_width >= 0 && (auto_width || sizing(p.max_height))) {

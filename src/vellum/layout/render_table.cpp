@@ -53,16 +53,19 @@ int32_t style_priority(BorderStyle s) {
 // A calc() or length value of a width against a base, clamped; non-finite gives 0.
 float width_value(const CssLength& l, float base) { return resolve_length(l, base); }
 
+// A height that restricts a table's cells: a set length, not auto or a percentage.
+bool restricting_height(const CssLength& l) {
+  return !l.is_predefined() && l.units() != CssUnits::Percentage;
+}
+
 }  // namespace
 
-// Whether a cell of row `r` is of a restricted height: its table, its row or itself has a set
-// height (the cell's and the row's a length).
+bool Layout::restricted_row(const TableGrid& g, int32_t r) {
+  return g.set_height || restricting_height(g.rows[static_cast<size_t>(r)].css_height);
+}
+
 bool Layout::restricted_cell(const TableGrid& g, int32_t r, RenderItemId cell) {
-  auto length = [](const CssLength& l) {
-    return !l.is_predefined() && l.units() != CssUnits::Percentage;
-  };
-  return g.set_height || length(g.rows[static_cast<size_t>(r)].css_height) ||
-         length(css(it(cell).element).height);
+  return restricted_row(g, r) || restricting_height(css(it(cell).element).height);
 }
 
 // --- Building the grid ---
@@ -1208,14 +1211,11 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
                                 FormattingContext* fmt, float content_width) {
   bool spans = false;
   g.percentage_padding_cells = false;
-  auto length = [](const CssLength& l) {
-    return !l.is_predefined() && l.units() != CssUnits::Percentage;
-  };
   for (int32_t r = 0; r < g.rows_count; ++r) {
     g.rows[r].height = 0;
     g.rows[r].cell_height_set = false;
     // The row's part of restricted_cell, the same for each of its cells.
-    const bool row_restricted = g.set_height || length(g.rows[r].css_height);
+    const bool row_restricted = restricted_row(g, r);
     std::vector<TableCell>& row = g.cells[r];
     for (int32_t c = 0; c < g.cols_count; ++c) {
       TableCell& cell = row[c];
@@ -1228,7 +1228,7 @@ bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self
       const float cw = g.columns[last].right - g.columns[c].left;
       // A cell's percentage padding is of the table's content width.
       const CssProperties& cp = css(it(box).element);
-      const bool height_set = length(cp.height);
+      const bool height_set = restricting_height(cp.height);
       ContainingBlockContext ctx = narrowed_context(self, cw);
       ctx.size_mode = row_restricted || height_set ? kRestrictedCellChild : 0;
       if (percentage_padding(cp)) {
