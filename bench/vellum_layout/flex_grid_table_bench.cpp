@@ -182,6 +182,8 @@ std::string cards() {
 }
 
 
+[[gnu::noinline]] void timed_pass(Page* p) { Layout(p->doc, p->cx).layout_document(800); }
+
 // A layout at 800 px of a fresh document each iteration (only the pass is timed), after an
 // untimed one at `before` px when given: chromium's measured scenario is 900 px, then 800 px.
 std::unique_ptr<Page> timed_layout(benchmark::State& state, const std::string& markup,
@@ -193,7 +195,7 @@ std::unique_ptr<Page> timed_layout(benchmark::State& state, const std::string& m
     p = std::make_unique<Page>(markup);
     if (before > 0) Layout(p->doc, p->cx).layout_document(before);
     state.ResumeTiming();
-    Layout(p->doc, p->cx).layout_document(800);
+    timed_pass(p.get());
   }
   if (p) {
     state.counters["renders"] = double(vellum::layout::layout_state(p->doc).render_count);

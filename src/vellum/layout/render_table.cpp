@@ -460,19 +460,6 @@ bool same_edges(const Edges& a, const Edges& b) {
          same_bits(a.bottom, b.bottom);
 }
 
-// The numbers a table pass leaves in its grid's columns (widths and positions).
-std::vector<float> column_places(const TableGrid& g) {
-  std::vector<float> out(g.columns.size() * 3);
-  float* at = out.data();
-  for (const TableColumn& c : g.columns) {
-    at[0] = c.width;
-    at[1] = c.left;
-    at[2] = c.right;
-    at += 3;
-  }
-  return out;
-}
-
 bool same_floats(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() &&
          (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
@@ -675,7 +662,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   // 7. The table width. An automatic table is at least as wide as its widest caption's
   // minimum width (its margin box at the narrowest width its content takes), and the columns
   // share what that adds.
-  const std::vector<float> columns_before = column_places(g);
+  const uint64_t column_moves_before = g.column_moves;
+  // The automatic layout of the same columns in the same width stands (check mode lays them
+  // out again and compares).
+  g.last_layout = !cx.switches.layout_cache ? TableGrid::LastLayout::Ignore
+                  : check                   ? TableGrid::LastLayout::Check
+                                            : TableGrid::LastLayout::Reuse;
   // A table whose percentage columns do not widen what it asks of its container is laid out
   // again at that narrower width as it was first (its own width they still widen).
   // Nor do they widen the max-content width a flex container asks of the table as its item.
@@ -790,6 +782,10 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float wt = table_width + h;
   // 8. The columns' horizontal positions.
   g.calc_horizontal_positions(sx);
+  if (g.auto_layout_differs) {
+    g.auto_layout_differs = false;
+    raise_counter(st.cache_mismatches);
+  }
   // 10. Vertical spacing (none without columns, as across).
   const float v = cols == 0 ? 0 : static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
   // 11. The block height: the set height, less the borders and padding of a border-box table.
@@ -824,7 +820,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const bool keep_places = keep_widths && next.cells_cacheable &&
                            same_bits(last.row_target, row_target) &&
                            (last.complete || measuring_ > 0) &&
-                           same_floats(columns_before, column_places(g));
+                           g.column_moves == column_moves_before;
   float t = 0;
   bool placed = false;
   g.set_height = !p.height.is_predefined();

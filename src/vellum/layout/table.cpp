@@ -24,6 +24,30 @@ ColumnKind kind_of(const TableColumn& c) {
   return c.css_width->units() == CssUnits::Percentage ? ColumnKind::Percent : ColumnKind::Fixed;
 }
 
+// What the automatic layout reads of a column's kind: -1 for auto, -2 for a length, a
+// percentage's share (at least 0) for a percentage.
+float kind_read(const TableColumn& c) {
+  switch (kind_of(c)) {
+    case ColumnKind::Auto: return -1;
+    case ColumnKind::Fixed: return -2;
+    case ColumnKind::Percent: break;
+  }
+  return std::max(c.css_width->val(), 0.0f);
+}
+
+// The width the automatic layout spreads over the columns: at least their minimum, an auto
+// width at most what the columns ask for.
+float target_width(bool is_auto, float available, float total_min, float greatest) {
+  return std::max(total_min, is_auto ? std::min(greatest, available) : available);
+}
+
+// Sets `field` to `v`; whether that changed its bits.
+bool set_bits(float& field, float v) {
+  if (same_bits(field, v)) return false;
+  field = v;
+  return true;
+}
+
 }  // namespace
 
 void TableGrid::held_items(std::vector<RenderItemId>& out) const {
@@ -35,7 +59,40 @@ void TableGrid::held_items(std::vector<RenderItemId>& out) const {
   out.insert(out.end(), captions.begin(), captions.end());
 }
 
+bool TableGrid::auto_layout_stands(bool is_auto, float available) const {
+  const AutoLayout& l = auto_layout_;
+  const size_t n = static_cast<size_t>(std::max(cols_count, 0));
+  if (!l.valid || l.read.size() != 3 * n) return false;
+  const float* r = l.read.data();
+  for (size_t i = 0; i < n; ++i, r += 3)
+    if (!same_bits(r[0], columns[i].min_width) || !same_bits(r[1], columns[i].max_width) ||
+        !same_bits(r[2], kind_read(columns[i])))
+      return false;
+  return same_bits(l.target, target_width(is_auto, available, l.total_min, l.greatest));
+}
+
 float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& out_max) {
+  const bool stands = last_layout != LastLayout::Ignore && auto_layout_stands(is_auto, a);
+  const AutoLayout& l = auto_layout_;
+  if (stands && last_layout == LastLayout::Reuse) {
+    out_min = l.total_min;
+    out_max = scale_percent_columns ? l.greatest : l.total_max;
+    return l.width;
+  }
+  std::vector<float> kept;
+  if (stands)
+    for (const TableColumn& c : columns) kept.push_back(c.width);
+  const float kept_width = l.width;
+  const float width = auto_layout(is_auto, a, out_min, out_max);
+  if (stands) {
+    bool same = same_bits(width, kept_width);
+    for (size_t i = 0; i < kept.size() && same; ++i) same = same_bits(kept[i], columns[i].width);
+    auto_layout_differs = auto_layout_differs || !same;
+  }
+  return width;
+}
+
+float TableGrid::auto_layout(bool is_auto, float a, float& out_min, float& out_max) {
   // Comparisons here are plain.
   const size_t n = static_cast<size_t>(std::max(cols_count, 0));
   out_min = out_max = 0;
@@ -69,7 +126,7 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
   out_min = total_min;
   out_max = scale_percent_columns ? maxt : total_max;
   // 3. The table width.
-  const float table = std::max(total_min, is_auto ? std::min(maxt, a) : a);
+  const float table = target_width(is_auto, a, total_min, maxt);
   // 4. Every column starts at its minimum; count and sum the columns by kind.
   float rest = table - total_min;
   size_t na = 0, nf = 0;
@@ -207,16 +264,35 @@ float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& 
       break;
     }
   float sum = 0;
+  bool moved = false;
   for (size_t i = 0; i < n; ++i) {
     if (i == last) continue;
-    columns[i].width = std::max(floor_64(w[i]), round_64(mn[i]));
+    moved |= set_bits(columns[i].width, std::max(floor_64(w[i]), round_64(mn[i])));
     sum += columns[i].width;
   }
-  columns[last].width = std::max(total - sum, 0.0f);
-  return sum + columns[last].width;
+  moved |= set_bits(columns[last].width, std::max(total - sum, 0.0f));
+  if (moved) ++column_moves;
+  // What the layout read and made, for the next to reuse.
+  AutoLayout& l = auto_layout_;
+  l.valid = true;
+  l.total_min = total_min;
+  l.total_max = total_max;
+  l.greatest = maxt;
+  l.target = table;
+  l.width = sum + columns[last].width;
+  l.read.resize(3 * n);
+  float* read = l.read.data();
+  for (size_t i = 0; i < n; ++i, read += 3) {
+    read[0] = columns[i].min_width;
+    read[1] = columns[i].max_width;
+    read[2] = kind_read(columns[i]);
+  }
+  return l.width;
 }
 
 float TableGrid::calc_fixed_table_width(float a) {
+  // The columns take widths of another layout.
+  auto_layout_.valid = false;
   const size_t n = static_cast<size_t>(std::max(cols_count, 0));
   if (n == 0) return 0;
   // An explicit unset flag: a negative fixed width (calc(10% - 100px)) counts as 0, never as
@@ -311,11 +387,13 @@ float TableGrid::calc_fixed_table_width(float a) {
   for (size_t i = 0; i < n; ++i) whole += std::max(w[i], 0.0f);
   const float total = round_64(static_cast<float>(whole));
   float sum = 0;
+  bool moved = false;
   for (size_t i = 0; i + 1 < n; ++i) {
-    columns[i].width = floor_64(std::max(w[i], 0.0f));
+    moved |= set_bits(columns[i].width, floor_64(std::max(w[i], 0.0f)));
     sum += columns[i].width;
   }
-  columns[n - 1].width = std::max(total - sum, 0.0f);
+  moved |= set_bits(columns[n - 1].width, std::max(total - sum, 0.0f));
+  if (moved) ++column_moves;
   return sum + columns[n - 1].width;
 }
 
@@ -493,23 +571,27 @@ void TableGrid::calc_rows_height(float b, float percent_base, float spacing_y) {
 namespace {
 
 // Positions along one axis: tracks (columns or rows) with their size, start and end fields.
+// Whether some track moved.
 template <typename Track>
-void calc_positions(std::vector<Track>& tracks, int32_t count, float spacing, float Track::*size,
+bool calc_positions(std::vector<Track>& tracks, int32_t count, float spacing, float Track::*size,
                     float Track::*start, float Track::*end) {
   float at = spacing;
+  bool moved = false;
   for (int32_t k = 0; k < count; ++k) {
-    tracks[k].*start = at;
+    moved |= set_bits(tracks[k].*start, at);
     at += tracks[k].*size;
-    tracks[k].*end = at;
+    moved |= set_bits(tracks[k].*end, at);
     if (k + 1 < count) at += spacing;
   }
+  return moved;
 }
 
 }  // namespace
 
 void TableGrid::calc_horizontal_positions(float sx) {
-  calc_positions(columns, cols_count, sx, &TableColumn::width, &TableColumn::left,
-                 &TableColumn::right);
+  if (calc_positions(columns, cols_count, sx, &TableColumn::width, &TableColumn::left,
+                     &TableColumn::right))
+    ++column_moves;
 }
 
 void TableGrid::calc_vertical_positions(float sy) {

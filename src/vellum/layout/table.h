@@ -97,6 +97,16 @@ struct TableGrid {
   bool scale_percent_columns = true;
   // Some cell's padding is a percentage (noted as the cells are rendered at their columns).
   bool percentage_padding_cells = false;
+  // Counts the layouts of the columns that moved one (changed some column's width, left or
+  // right): the same count after a pass as before it, and the columns stand as they were.
+  uint64_t column_moves = 0;
+
+  // How calc_table_width treats the automatic layout it made last (see AutoLayout): as it
+  // stands, laid out again, or laid out again and compared (a difference sets
+  // `auto_layout_differs`).
+  enum class LastLayout : uint8_t { Reuse, Ignore, Check };
+  LastLayout last_layout = LastLayout::Reuse;
+  bool auto_layout_differs = false;
 
   // Every handle the grid holds: row boxes, cell boxes row by row, captions.
   void held_items(std::vector<RenderItemId>& out) const;
@@ -119,6 +129,21 @@ struct TableGrid {
   // pass none: their borders sit inside the cells).
   void calc_horizontal_positions(float spacing_x);
   void calc_vertical_positions(float spacing_y);
+
+ private:
+  // The last automatic layout of the columns: what it read of each column (its minimum and
+  // maximum widths and its kind, three numbers a column), its sums, the width it spread and
+  // the width it gave. The columns hold its widths until a fixed layout writes theirs, so the
+  // same columns given a width that spreads the same stand as they are: a width change that
+  // leaves a wide table at its columns' minimum lays none of them out again.
+  struct AutoLayout {
+    bool valid = false;
+    float total_min = 0, total_max = 0, greatest = 0, target = 0, width = 0;
+    std::vector<float> read;
+  };
+  AutoLayout auto_layout_;
+  bool auto_layout_stands(bool is_auto, float available) const;
+  float auto_layout(bool is_auto, float available, float& min, float& max);
 };
 
 // Whether two rectangles overlap (strict: by at least 1e-4 on both axes; else touching counts).

@@ -73,6 +73,59 @@ TEST(TableGrid, AutomaticWidths) {
   }
 }
 
+// The automatic layout of the same columns spreading the same width stands; anything it reads
+// that changes lays the columns out again.
+TEST(TableGrid, AutomaticLayoutStandsForTheSameColumnsAndWidth) {
+  const std::vector<float> at_300{83.328125f, 216.671875f};
+  float mn = 0, mx = 0;
+  {
+    TableGrid g = columns_grid({{50, 100, {}}, {50, 300, {}}});
+    g.calc_table_width(true, 300, mn, mx);
+    const uint64_t moves = g.column_moves;
+    // Any width up to the columns' minimum spreads that minimum: the layout stands.
+    g.calc_table_width(true, 40, mn, mx);
+    g.calc_table_width(true, 20, mn, mx);
+    EXPECT_EQ(widths(g), (std::vector<float>{50, 50}));
+    EXPECT_EQ(g.column_moves, moves + 1);
+    EXPECT_EQ(g.calc_table_width(true, 250, mn, mx), 250) << "another width spreads anew";
+    EXPECT_EQ(mn, 100);
+    EXPECT_EQ(mx, 400);
+  }
+  {
+    TableGrid g = columns_grid({{50, 100, {}}, {50, 300, {}}});
+    g.calc_table_width(true, 300, mn, mx);
+    g.columns[0].min_width = 80;
+    g.calc_table_width(true, 300, mn, mx);
+    EXPECT_EQ(mn, 130) << "a column's new minimum is read";
+    EXPECT_NE(widths(g), at_300);
+    g.columns[0].min_width = 50;
+    g.columns[1].css_width = percent_length(50);
+    g.calc_table_width(true, 300, mn, mx);
+    EXPECT_EQ(widths(g), (std::vector<float>{150, 150})) << "a column's new kind is read";
+  }
+  {
+    // A fixed layout between two automatic ones of the same columns and width.
+    TableGrid g = columns_grid({{50, 100, {}}, {50, 300, {}}});
+    g.calc_table_width(true, 300, mn, mx);
+    g.calc_fixed_table_width(400);
+    EXPECT_EQ(widths(g), (std::vector<float>{200, 200}));
+    EXPECT_EQ(g.calc_table_width(true, 300, mn, mx), 300);
+    EXPECT_EQ(widths(g), at_300);
+  }
+  {
+    // Checked, the layout is made again and compared: widths written past it are found.
+    TableGrid g = columns_grid({{50, 100, {}}, {50, 300, {}}});
+    g.last_layout = TableGrid::LastLayout::Check;
+    g.calc_table_width(true, 300, mn, mx);
+    g.calc_table_width(true, 300, mn, mx);
+    EXPECT_FALSE(g.auto_layout_differs);
+    g.columns[1].width = 1;
+    g.calc_table_width(true, 300, mn, mx);
+    EXPECT_TRUE(g.auto_layout_differs);
+    EXPECT_EQ(widths(g), at_300);
+  }
+}
+
 TEST(TableGrid, FixedWidths) {
   {
     TableGrid g = columns_grid({{0, 100, px_length(100)}, {0, 0, percent_length(20)}, {0, 0, {}}});
