@@ -144,6 +144,9 @@ LayoutState& layout_state(Document& doc);
 // Fills the document's layout hooks (render tree builds and rendering boxes).
 void install_layout_hooks();
 
+// The functions marked hot are those every pass over block and inline content runs: the
+// compiler gives them a section of their own and the linker lays them side by side, so a pass
+// that starts with its code out of the caches fetches fewer lines of it.
 class Layout {
  public:
   Layout(Document& doc, StyleCx& cx);
@@ -222,7 +225,7 @@ class Layout {
   // How far a vertical-align length or percentage raises an inline box's baseline.
   float raised_by(ElementId e);
   static float raised_by_of(const CssProperties& p);
-  bool has_tag(ElementId e, std::string_view tag) const;
+  [[gnu::hot]] bool has_tag(ElementId e, std::string_view tag) const;
 
   // --- Arena (render_item.cpp) ---
   RenderItem& it(RenderItemId id) { return st.tree.item(id); }
@@ -243,7 +246,7 @@ class Layout {
   std::optional<RenderItemId> get_render_item(ElementId e) const;
   std::vector<RenderItemId> live_items(const std::vector<RenderItemId>& list) const;
   void release_anonymous(ElementId e);
-  bool live_parent(RenderItemId id, RenderItemId& parent) const;
+  [[gnu::hot]] bool live_parent(RenderItemId id, RenderItemId& parent) const;
 
   // --- Construction (render_tree_build.cpp, table_fixups.cpp) ---
   std::optional<RenderItemId> create_render_item(ElementId e, std::optional<RenderItemId> parent);
@@ -267,8 +270,8 @@ class Layout {
 
   // --- The pass, render and caches (layout.cpp) ---
   float layout_document(float width) { return layout_document_as(RenderType::All, width); }
-  float layout_document_as(RenderType rt, float width);
-  Widths render(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
+  [[gnu::hot]] float layout_document_as(RenderType rt, float width);
+  [[gnu::hot]] Widths render(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
                 float x, float y, bool second_pass);
   Widths measure(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
                  float x, float y, bool second_pass, float* height);
@@ -296,10 +299,10 @@ class Layout {
   void mark_layout_dirty(RenderItemId id);
   // Records for painting's kept ink that the box (with `content`: what lies inside it too) may
   // have changed: the box and its ancestors get the current mark serial.
-  void note_ink_change(RenderItemId id, bool content);
+  [[gnu::hot]] void note_ink_change(RenderItemId id, bool content);
   // Takes the document's list of elements restyled for painting alone: their boxes' own ink is
   // made again (a change of text shadows, which their text boxes read, is not painting alone).
-  void take_paint_restyles();
+  [[gnu::hot]] void take_paint_restyles();
   void mark_element_layout_dirty(ElementId e);
   // The natural size of the image a box reads (its img element's source, else its list
   // marker's), asked of the container; none for a box that reads no image.
@@ -316,13 +319,13 @@ class Layout {
   // layout but its containing block, and a render keeps its entry only when its subtree placed
   // no float either (floats_untouched). `no_formatting_context` says that the box shares none
   // (none is given, or the box starts its own), which the caller has found already.
-  bool uses_layout_cache(RenderItemId id, bool no_formatting_context, bool float_free = false);
+  [[gnu::hot]] bool uses_layout_cache(RenderItemId id, bool no_formatting_context, bool float_free = false);
   // Whether the context a box of no formatting context of its own was laid out in still has no
   // float, none added since `mark`: its entry then holds whatever floats come later.
   static bool floats_untouched(const FormattingContext* fmt, uint64_t mark) {
     return fmt != nullptr && fmt->empty() && fmt->mark() == mark;
   }
-  bool establishes_formatting_context(ElementId e) const;
+  [[gnu::hot]] bool establishes_formatting_context(ElementId e) const;
   // Whether the box's display alone makes it a formatting context whose content's margins stay
   // inside it (an inline block, a table cell or caption).
   bool keeps_child_margins(ElementId e) const;
@@ -339,8 +342,8 @@ class Layout {
   // Marks the width-stable subtrees (width_stable_box) in the same walk.
   void find_auto_height_readers(RenderItemId root);
   // The marks of find_auto_height_readers for one box from its own style and its children's.
-  void mark_auto_height_reader(RenderItemId id);
-  void mark_auto_height_reader(RenderItem& r, const ElementData& d);
+  [[gnu::hot]] void mark_auto_height_reader(RenderItemId id);
+  [[gnu::hot]] void mark_auto_height_reader(RenderItem& r, const ElementData& d);
   // The children's marks that a box's own marks join: all of them set when no child has
   // them unset.
   struct ChildMarks {
@@ -354,7 +357,7 @@ class Layout {
   };
   // mark_auto_height_reader with the children's marks already joined (a walk that reads every
   // child for its own ends joins them there).
-  void mark_auto_height_reader(RenderItem& r, const ElementData& d, const ChildMarks& kids);
+  [[gnu::hot]] void mark_auto_height_reader(RenderItem& r, const ElementData& d, const ChildMarks& kids);
   // mark_auto_height_reader for a box without children whose element has no style of its own;
   // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
   // Inline: the pre-pass walk marks every word and space with it.
@@ -390,14 +393,14 @@ class Layout {
   static void note_restyled_subtrees(Document& doc, uint64_t before,
                                      const std::vector<ElementId>& roots);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
-  bool width_stable_box(const RenderItem& r, const ElementData& d) const;
+  [[gnu::hot]] bool width_stable_box(const RenderItem& r, const ElementData& d) const;
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable);
   // `text_style` as for mark_leaf_auto_height_reader.
-  bool unbreakable_box(const RenderItem& r, const ElementData& d,
+  [[gnu::hot]] bool unbreakable_box(const RenderItem& r, const ElementData& d,
                        const CssProperties* text_style = nullptr);
   // Whether a box itself keeps its widths and height at every width when it is width-stable
   // and unbreakable (see RenderItem::width_free).
-  bool width_free_box(const RenderItem& r, const ElementData& d) const;
+  [[gnu::hot]] bool width_free_box(const RenderItem& r, const ElementData& d) const;
   // The measurement of a width-free box (RenderItem::width_free) in `context`, a context
   // without a size mode or of the content size alone, taken at the open width in the same
   // context: one render serves every width a container measures the box at (table cells at
@@ -439,7 +442,7 @@ class Layout {
   // Files every positioned box with its containing block and marks which subtrees may be
   // cached; whether an absolutely or fixed positioned box lies in the tree.
   // With `mark_height_readers` the same walk also makes find_auto_height_readers' marks.
-  bool fetch_positioned(RenderItemId root, bool mark_height_readers = false);
+  [[gnu::hot]] bool fetch_positioned(RenderItemId root, bool mark_height_readers = false);
   void add_positioned(RenderItemId item, RenderItemId box);
   void render_positioned(RenderItemId item, RenderType rt);
   void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,
@@ -647,13 +650,13 @@ class Layout {
   void table_column_rectangles(const TableGrid& grid, float captions_height);
 
   // --- Containing block and margins (containing_block.cpp) ---
-  void calc_outlines(RenderItemId id, float base_width);
-  ContainingBlockContext calculate_containing_block_context(RenderItemId id,
+  [[gnu::hot]] void calc_outlines(RenderItemId id, float base_width);
+  [[gnu::hot]] ContainingBlockContext calculate_containing_block_context(RenderItemId id,
                                                             const ContainingBlockContext& c);
   void resolve_context_length(ElementId e, const CssLength& l, float base, TypedLength& out);
-  float box_sizing_width(RenderItemId id);
-  float box_sizing_height(RenderItemId id);
-  float calc_auto_margins(RenderItemId id, float parent_width);
+  [[gnu::hot]] float box_sizing_width(RenderItemId id);
+  [[gnu::hot]] float box_sizing_height(RenderItemId id);
+  [[gnu::hot]] float calc_auto_margins(RenderItemId id, float parent_width);
   void apply_relative_shift(RenderItemId id, const ContainingBlockContext& context);
   // The move of a relatively positioned box: its left (else right) and top (else bottom).
   static std::pair<float, float> relative_offset(const CssProperties& p,
@@ -661,15 +664,15 @@ class Layout {
   // How far a relative offset moved a block's in-flow child down, against the block's content
   // box (whose height is taken as definite when the block has a height of its own).
   float relative_flow_shift(RenderItemId parent, RenderItemId child);
-  bool collapse_top_margin(RenderItemId id);
-  bool collapse_bottom_margin(RenderItemId id);
-  bool is_flex_item(RenderItemId id);
-  bool render_is_root(RenderItemId id);
+  [[gnu::hot]] bool collapse_top_margin(RenderItemId id);
+  [[gnu::hot]] bool collapse_bottom_margin(RenderItemId id);
+  [[gnu::hot]] bool is_flex_item(RenderItemId id);
+  [[gnu::hot]] bool render_is_root(RenderItemId id);
   void y_shift(RenderItemId id, float dy);
   Units units() const { return doc.units(cx.env()); }
 
   // --- Block boxes (render_block.cpp, render_block_context.cpp) ---
-  Widths render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
+  [[gnu::hot]] Widths render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                           float y, FormattingContext* fmt, bool second_pass);
   // What an aspect ratio makes of a block box's sizes before its content is laid out: the
   // width a definite height gives (-1: none), the limits min-height and max-height carry to
@@ -705,7 +708,7 @@ class Layout {
   Widths render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
                          float y);
   std::pair<float, float> get_content_size(ElementId e, float available);
-  Widths render_box_content(RenderItemId id, const ContainingBlockContext& context,
+  [[gnu::hot]] Widths render_box_content(RenderItemId id, const ContainingBlockContext& context,
                             FormattingContext* fmt, bool second_pass, float x, float y);
   // Adjoining vertical margins: the largest positive one and the most negative one.
   struct MarginStrut {
@@ -724,14 +727,14 @@ class Layout {
   MarginStrut bottom_strut(RenderItemId id);
   void set_top_margin(RenderItemId id, const MarginStrut& s);
   // An empty block whose top and bottom margins adjoin, so that margins collapse through it.
-  bool collapses_through(RenderItemId id);
+  [[gnu::hot]] bool collapses_through(RenderItemId id);
   struct BlockFlowState {
     float child_top = 0, last_margin = 0, preferred = 0, minimum = 0;
     // The margins that adjoin the next child's top: last_margin is their collapsed value.
     MarginStrut margins;
     bool is_first = true;
   };
-  BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
+  [[gnu::hot]] BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
                                     const ContainingBlockContext& context, FormattingContext* fmt,
                                     BlockFlowState state);
   float block_context_first_baseline(RenderItemId id);
@@ -751,9 +754,9 @@ class Layout {
     // The box's element (element records stay in place).
     const ElementData* data = nullptr;
   };
-  Widths render_inline_context(RenderItemId id, const ContainingBlockContext& context,
+  [[gnu::hot]] Widths render_inline_context(RenderItemId id, const ContainingBlockContext& context,
                                FormattingContext* fmt, bool second_pass);
-  void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
+  [[gnu::hot]] void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
   void inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                      InlineContextState& state);
   // The width of the text after flow item n that no break opportunity separates from it,
@@ -761,13 +764,13 @@ class Layout {
   // wraps): the run goes to the next line whole when it does not fit.
   float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
   // `data`, when given, is the element record of the item's box (the flow carries it).
-  void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
+  [[gnu::hot]] void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
                                  const ContainingBlockContext& context, FormattingContext* fmt,
                                  const ElementData* data = nullptr);
-  void inline_context_open_line(RenderItemId id, InlineContextState& state,
+  [[gnu::hot]] void inline_context_open_line(RenderItemId id, InlineContextState& state,
                                 const LineBoxItem& item, const ContainingBlockContext& context,
                                 FormattingContext* fmt);
-  std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
+  [[gnu::hot]] std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
                                                      bool last,
                                                      const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
@@ -786,20 +789,20 @@ class Layout {
                             float y, const ContainingBlockContext& context,
                             FormattingContext* fmt);
   void inline_text_union_pieces(RenderItemId id);
-  float first_line_offset(RenderItemId id, const ContainingBlockContext& context);
-  float list_offset(ElementId e);
+  [[gnu::hot]] float first_line_offset(RenderItemId id, const ContainingBlockContext& context);
+  [[gnu::hot]] float list_offset(ElementId e);
   // The inside marker's offset on the first line of an inline context: its element's, or for
   // an anonymous box holding a list item's first content, the item's.
-  float marker_offset(RenderItemId id);
-  void inline_context_text_overflow(RenderItemId id, InlineContextState& state,
+  [[gnu::hot]] float marker_offset(RenderItemId id);
+  [[gnu::hot]] void inline_context_text_overflow(RenderItemId id, InlineContextState& state,
                                     const ContainingBlockContext& context);
   float inline_context_first_baseline(RenderItemId id);
   float inline_context_last_baseline(RenderItemId id);
   // Form controls laid out without generated parts: their content size and text baseline.
   std::string control_input_type(ElementId e) const;
   std::optional<std::string> control_label(ElementId e) const;
-  bool control_without_parts(RenderItemId id);
-  std::optional<ControlContentSize> control_content_size(RenderItemId id);
+  [[gnu::hot]] bool control_without_parts(RenderItemId id);
+  [[gnu::hot]] std::optional<ControlContentSize> control_content_size(RenderItemId id);
   std::optional<float> control_text_baseline(RenderItemId id);
   void inline_context_apply_vertical_align(RenderItemId id, float baseline_shift = 0);
   void inline_context_align_empty_boxes(RenderItemId id, float baseline_shift);
@@ -826,11 +829,11 @@ class Layout {
   bool lbi_edge_has_size(const LineBoxItem& i);
   // Whether `line` holds no content; with `sized_edges`, the edges of inline boxes with a
   // margin, border or padding along the line are content (line_box_is_empty).
-  bool line_box_holds_no_content(const LineBox& line, bool sized_edges);
+  [[gnu::hot]] bool line_box_holds_no_content(const LineBox& line, bool sized_edges);
   bool line_box_is_empty(const LineBox& line);
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);
-  std::vector<LineBoxItem> line_box_finish(LineBox& line, bool last,
+  [[gnu::hot]] std::vector<LineBoxItem> line_box_finish(LineBox& line, bool last,
                                            const ContainingBlockContext& context);
   void add_inline_box(RenderItemId id, const Position& p);
 
@@ -848,7 +851,7 @@ class Layout {
   std::optional<Position> element_rect(ElementId e);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
   // With `reuse` off every box is walked (what the check below compares with).
-  void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,
+  [[gnu::hot]] void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,
                           bool reuse = true);
   // Whether the document size and every scroll view equal those of a walk that reuses nothing
   // (whose results stay); `why` names the first difference.
