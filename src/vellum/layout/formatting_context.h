@@ -49,7 +49,6 @@ struct FloatRequest {
   float available = 0;          // right limit from the laid-out box's left edge
 };
 
-// Its hot functions run in every pass over blocks (see the note at Layout).
 class FormattingContext {
  public:
   std::vector<FloatBox> left_floats;   // in placement order
@@ -77,7 +76,7 @@ class FormattingContext {
   float get_floats_height(int side) const;
   // The top a box may take given its clear and float. A float never starts above the top of an
   // earlier float of its context.
-  [[gnu::hot]] float get_cleared_top(ElementClear clear, ElementFloat float_side, float line_top) const;
+  float get_cleared_top(ElementClear clear, ElementFloat float_side, float line_top) const;
   // Moves down by dy the floats whose element `belongs` says hang on a box that moved after
   // they were placed; the caller checks that their boxes are live.
   template <typename Belongs>
@@ -92,11 +91,11 @@ class FormattingContext {
       }
     if (moved) rebuild();
   }
-  [[gnu::hot]] FloatPlacement place_to_left(const FloatRequest& r);
+  FloatPlacement place_to_left(const FloatRequest& r);
   FloatPlacement place_to_right(const FloatRequest& r);
   bool empty() const { return left_floats.empty() && right_floats.empty(); }
   // Empties the context for another box, as new, keeping the storage it holds.
-  [[gnu::hot]] void reset();
+  void reset();
 
  private:
   // The edges between one band's start and the next band's start: the rightmost right edge of
@@ -122,9 +121,9 @@ class FormattingContext {
 
   void reset_summary();
   void index(const FloatBox& f);
-  [[gnu::hot]] void rebuild();
-  [[gnu::hot]] std::map<float, Band>::const_iterator band_at(float y) const;
-  [[gnu::hot]] Room room(float y, float h) const;
+  void rebuild();
+  std::map<float, Band>::const_iterator band_at(float y) const;
+  Room room(float y, float h) const;
   FloatPlacement found(FloatPlacement out, float x, float y, const Room& room, float L, float R,
                        const FloatRequest& r, bool from_left) const;
 
