@@ -1,6 +1,7 @@
 // Markup and CSS → create_updatable with the layout hooks → layout at widths picked by the input
 // → a second pass at the last width. Nothing may crash; every box of the tree has finite
-// geometry; the second pass is served from the root's cache (one hit, no render).
+// geometry; the second pass is served from the caches (the root's, and those of positioned boxes
+// laid out again at their placed sizes) and renders nothing.
 //
 // Input: two bytes that pick the widths, then the author sheet up to the first NUL byte, then the
 // markup (which may carry its own <style> sheets).
@@ -61,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (lx.it(*lx.st.root_render_item).not_cacheable) return 0;
   const uint64_t hits = lx.st.cache_hits;
   lx.layout_document(widths[1]);
-  ZW_ASSERT(lx.st.render_count == 0 && lx.st.cache_hits == hits + 1,
-            "a second pass is one cache hit");
+  ZW_ASSERT(lx.st.render_count == 0 && lx.st.cache_hits > hits,
+            "a second pass is served from the caches");
   check_finite(lx);
   return 0;
 }

@@ -50,7 +50,10 @@ bool Layout::uses_layout_cache(RenderItemId id, bool no_formatting_context, bool
   if (!cx.switches.layout_cache || it(id).not_cacheable) return false;
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
-  if (is_out_of_flow(p.position)) return false;
+  // An out-of-flow box is laid out in flow and then at its placed size, in contexts of their
+  // own: only the second layout is kept, which a later placement at that size reuses, and a
+  // render in flow replaces it with none.
+  if (is_out_of_flow(p.position)) return id == relaid_placed_box_;
   if (no_formatting_context || establishes_formatting_context(e)) return true;
   // An in-flow block of its parent's context: its margins collapse with its children's inside
   // its own render, and its parent collapses them with the siblings' around it from what the

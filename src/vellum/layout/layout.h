@@ -916,6 +916,9 @@ class Layout {
   // inside lay their out-of-flow children out in flow too, whose static positions follow the
   // new layout.
   bool relaying_placed_ = false;
+  // The box laid out again so, during that render: the one out-of-flow box whose layout the
+  // cache keeps.
+  std::optional<RenderItemId> relaid_placed_box_;
   float outline_base(RenderItemId id, float width) const {
     return outline_base_.set && outline_base_.item == id ? outline_base_.width : width;
   }

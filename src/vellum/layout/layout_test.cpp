@@ -236,15 +236,21 @@ TEST(LayoutPass, AbsoluteBoxesAreNeverCached) {
 }
 
 TEST(LayoutPass, PositionedBoxesKeepTheirPlaceWhenTheirAncestorsAreServedFromCache) {
-  // Laid out at 800, then at 100, then at 100 again: the third pass is one cache hit with no
-  // render, and every pass places every box where a layout without caches puts it.
+  // Laid out at 800, then at 100, then at 100 again: the third pass renders nothing, and every
+  // pass places every box where a layout without caches puts it. Its cache hits are the root's
+  // and, for a box laid out again at its placed size, that layout's.
   struct Case {
     const char* name;
     const char* markup;
     const char* css;
+    uint64_t hits = 1;
   };
   const Case cases[] = {
       {"a lone absolute box", "<div id=a>x</div>", "#a { position: absolute }"},
+      {"a box fitted to a width wider than the one it wraps at in flow",
+       "<div id=a>words that wrap at 100</div>", "#a { position: absolute }", 2},
+      {"a height the insets make definite", "<div id=a>short</div>",
+       "#a { position: absolute; top: 0; bottom: 0 }", 2},
       {"a static position on a centred line",
        "<div style='text-align:center'>some <span id=a>abs</span> words</div>",
        "#a { position: absolute }"},
@@ -274,7 +280,7 @@ TEST(LayoutPass, PositionedBoxesKeepTheirPlaceWhenTheirAncestorsAreServedFromCac
     const uint64_t hits = p.st().cache_hits;
     p.layout(100);
     EXPECT_EQ(p.st().render_count, 0u) << k.name;
-    EXPECT_EQ(p.st().cache_hits, hits + 1) << k.name;
+    EXPECT_EQ(p.st().cache_hits, hits + k.hits) << k.name;
   }
 }
 
