@@ -176,7 +176,7 @@ Offsets offsets_of(Layout& lx, RenderItemId item) {
   };
   // 2. Fixed boxes, body and html have no offset parent.
   if (own.position == ElementPosition::Fixed || doc.el(e).kind == ElementKind::body ||
-      lx.has_tag(e, "html"))
+      lx.has_tag(e, vellum::layout::tag_name("html")))
     return done(bx, by);
   // 3. The nearest positioned, transformed or containing ancestor; for a static element also a
   // table or cell; body ends the walk.

@@ -83,8 +83,8 @@ bool Layout::control_without_parts(RenderItemId id) {
   for (RenderItemId c : it(id).children) {
     if (d.kind != ElementKind::select || !st.tree.alive(c)) return false;
     const ElementId ce = it(c).element;
-    if (doc.el(ce).kind != ElementKind::whitespace && !has_tag(ce, "option") &&
-        !has_tag(ce, "optgroup"))
+    if (doc.el(ce).kind != ElementKind::whitespace && !has_tag(ce, tag_name("option")) &&
+        !has_tag(ce, tag_name("optgroup")))
       return false;
   }
   return true;
@@ -152,10 +152,10 @@ std::optional<ControlContentSize> Layout::control_content_size(RenderItemId id) 
         const ElementId c = stack.back();
         stack.pop_back();
         if (!doc.el(c).parts) continue;
-        if (has_tag(c, "optgroup")) {
+        if (has_tag(c, tag_name("optgroup"))) {
           const std::vector<ElementId>& kids = doc.el(c).parts->children;
           stack.insert(stack.end(), kids.rbegin(), kids.rend());
-        } else if (has_tag(c, "option")) {
+        } else if (has_tag(c, tag_name("option"))) {
           std::string text;
           doc.get_text(c, text);
           widest = std::max(widest, cx.container.text_width(html::trim(text, " \n\r\t\f"), p.font));

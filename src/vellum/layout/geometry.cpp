@@ -405,7 +405,7 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
     if (e.step == Step::ScrollView) {
       // The scroll view of a scroll container from its content's size.
       Size content = sizes[e.size];
-      if (has_tag(r.element, "textarea") && r.kind == RenderItemKind::InlineContext) {
+      if (has_tag(r.element, tag_name("textarea")) && r.kind == RenderItemKind::InlineContext) {
         const auto [tw, th] = text_content_size(e.id);
         content = {tw, th};
       }

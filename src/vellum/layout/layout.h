@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "vellum/css/builtin_ids.h"
 #include "vellum/document/document.h"
 #include "vellum/layout/formatting_context.h"
 #include "vellum/layout/render_item.h"
@@ -31,6 +32,13 @@
 #include "vellum/style/declaration_cache.h"
 
 namespace vellum::layout {
+
+// The id of a built-in tag name, for has_tag: a name that is not built in does not compile.
+consteval StringId tag_name(std::string_view name) {
+  const StringId id = css_names::builtin_id(name);
+  if (id == kEmptyName) throw "not a built-in name";
+  return id;
+}
 
 // Which positioned boxes a pass places.
 enum class RenderType : uint8_t { All, NoFixed, FixedOnly };
@@ -225,7 +233,12 @@ class Layout {
   // How far a vertical-align length or percentage raises an inline box's baseline.
   float raised_by(ElementId e);
   static float raised_by_of(const CssProperties& p);
-  [[gnu::hot]] bool has_tag(ElementId e, std::string_view tag) const;
+  // Whether the element is a tag named `tag` (tag_name("textarea")): tag names are interned,
+  // so ids compare where texts would.
+  bool has_tag(ElementId e, StringId tag) const {
+    const ElementData& d = doc.el(e);
+    return d.parts && d.tag == tag;
+  }
 
   // --- Arena (render_item.cpp) ---
   RenderItem& it(RenderItemId id) { return st.tree.item(id); }
@@ -674,11 +687,18 @@ class Layout {
   // --- Block boxes (render_block.cpp, render_block_context.cpp) ---
   [[gnu::hot]] Widths render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                           float y, FormattingContext* fmt, bool second_pass);
+  // A block box's height and its limits as its own lengths resolve them.
+  struct OwnHeights {
+    TypedLength height, min_height, max_height;
+  };
   // What an aspect ratio makes of a block box's sizes before its content is laid out: the
   // width a definite height gives (-1: none), the limits min-height and max-height carry to
   // the width, the widths the box asks for through them (-1: none), and the ratio's height
   // (-1: none), which `s` takes as its height or, where content may exceed it, min-height.
   struct BlockRatio {
+    // The height and its limits as the box's own lengths resolve them, before the ratio sets
+    // them.
+    OwnHeights own;
     float width = -1;
     TypedLength min_width{0, LengthKind::None}, max_width{0, LengthKind::None};
     float asked_max_width = -1, asked_min_width = -1;
@@ -697,9 +717,6 @@ class Layout {
                                         float top_negative, float bottom_negative);
   [[gnu::cold]] [[gnu::noinline]] void block_center_content(RenderItemId id, float shift);
   [[gnu::cold]] [[gnu::noinline]] void block_marker_image_height(RenderItemId id);
-  struct OwnHeights {
-    TypedLength height, min_height, max_height;
-  };
   [[gnu::cold]] [[gnu::noinline]] void block_ratio_asks(
       RenderItemId id, const BlockRatio& rs, const ContainingBlockContext& s,
       const OwnHeights& own, bool scrolls, bool intrinsic, float content_min, float offsets,

@@ -76,6 +76,7 @@ Layout::BlockRatio Layout::block_ratio(RenderItemId id, const ContainingBlockCon
   // The width a definite height gives, or -1: the height of the box that box-sizing names,
   // held to its limits already and never less than that box's padding and borders.
   BlockRatio out;
+  out.own = {s.height, s.min_height, s.max_height};
   if (!(context.size_mode & kExactWidth) && !s.height.is(LengthKind::Auto) &&
       p.width.is_predefined() && p.width.predef() == 0) {
     const float h = len_max(s.height.value, box_sizing_height(id));
@@ -249,19 +250,26 @@ float Layout::block_textarea_height(ElementId e) {
 
 Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
                                 float y, FormattingContext* fmt, bool second_pass) {
-  const ElementId e = it(id).element;
+  // The box's record is read again after every step that may make boxes (and so move it).
+  ElementId e;
+  RenderItemKind kind;
+  {
+    const RenderItem& r = it(id);
+    e = r.element;
+    kind = r.kind;
+  }
   const CssProperties& p = css(e);
   // 1. The context the box gives its children.
   ContainingBlockContext s = calculate_containing_block_context(id, context);
-  // The height and its limits as the box's own lengths resolve them, before a ratio sets them.
-  const TypedLength own_height = s.height, own_min_height = s.min_height,
-                    own_max_height = s.max_height;
   // 2. An aspect ratio (see block_ratio).
   const bool intrinsic = (context.size_mode & kIntrinsicContent) != 0;
   const bool ratio = p.aspect_ratio > 0 && !intrinsic;
   const bool scrolls = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
-  BlockRatio rs;
-  if (ratio) [[unlikely]] rs = block_ratio(id, context, s, scrolls);
+  // A box without one reads the defaults, which no step changes.
+  static constexpr BlockRatio kNoRatio{};
+  std::optional<BlockRatio> kept_ratio;
+  const BlockRatio& rs =
+      ratio ? kept_ratio.emplace(block_ratio(id, context, s, scrolls)) : kNoRatio;
   const float ratio_width = rs.width, ratio_height = rs.height;
   const bool content_exceeds_ratio = rs.content_exceeds;
   const bool size_contained = (p.contain & 0x01u) != 0;
@@ -273,7 +281,6 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   else if (ratio_height >= 0) inner.height = {ratio_height, LengthKind::Absolute};
   // A block whose exact height is indefinite gives its children no base for percentages (a
   // flex or grid container lays out in it all the same).
-  const RenderItemKind kind = it(id).kind;
   // Measured alone for the height it is being given, any box's content has none either.
   const bool measured_alone = intrinsic && (context.size_mode & kIndefiniteHeight);
   if ((context.size_mode & kIndefiniteHeight) &&
@@ -316,9 +323,14 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
     inner.size_mode |= kRestrictedCellChild;
   // The margins the content may raise through the box's edges: a render at another width
   // starts again from them.
-  const Edges own_margins = it(id).margins;
-  const float own_top_negative = it(id).top_negative;
-  const float own_bottom_negative = it(id).bottom_negative;
+  Edges own_margins;
+  float own_top_negative, own_bottom_negative;
+  {
+    const RenderItem& r = it(id);
+    own_margins = r.margins;
+    own_top_negative = r.top_negative;
+    own_bottom_negative = r.bottom_negative;
+  }
   Widths content = render_box_content(id, inner, fmt, second_pass, x, y);
   if (size_contained || inline_contained) content = {};
   // A form control without generated parts has its intrinsic content size.
@@ -401,16 +413,17 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
                    own_bottom_negative);
   // The height the ratio gives is the box's own even where taller content exceeds it: the last
   // child's bottom margin does not collapse through the box (nor is it inside it).
+  RenderItem* r = &it(id);
   if (content_exceeds_ratio && has_parent) {
-    RenderItem& r = it(id);
-    r.margins.bottom = own_margins.bottom;
-    r.bottom_negative = own_bottom_negative;
+    r->margins.bottom = own_margins.bottom;
+    r->bottom_negative = own_bottom_negative;
   }
   // 9. Height: the content height, or 0 under size containment.
-  const float content_height = it(id).pos.height;
+  const float content_height = r->pos.height;
   float height = size_contained ? 0 : content_height;
   // 10. Textarea rows.
-  if (has_tag(e, "textarea") && s.height.is(LengthKind::Auto) && !size_contained) [[unlikely]]
+  if (has_tag(e, tag_name("textarea")) && s.height.is(LengthKind::Auto) && !size_contained)
+      [[unlikely]]
     height = block_textarea_height(e);
   // 11. An auto height takes in the floats of a box that holds them; a set one is used.
   if ((context.size_mode & kContentSize) || s.height.is(LengthKind::Auto)) {
@@ -437,27 +450,27 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   } else {
     height = len_max(height, s.min_height.value);
   }
-  it(id).pos.height = height;
+  r->pos.height = height;
   // 14. Buttons centre their content vertically (flex and grid boxes align their own).
   const bool aligns_itself = p.display == StyleDisplay::Flex ||
                              p.display == StyleDisplay::InlineFlex ||
                              p.display == StyleDisplay::Grid || p.display == StyleDisplay::InlineGrid;
   if (!aligns_itself && form_flags(doc, e).center_content && height - content_height > 0.5f)
-      [[unlikely]]
+      [[unlikely]] {
     block_center_content(id, (height - content_height) * 0.5f);
-  // 15. Position.
-  {
-    RenderItem& r = it(id);
-    r.pos.x = x + r.margins.left + r.borders.left + r.padding.left;
-    r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
+    r = &it(id);
   }
+  // 15. Position.
+  r->pos.x = x + r->margins.left + r->borders.left + r->padding.left;
+  r->pos.y = y + r->margins.top + r->borders.top + r->padding.top;
   // 16. A list-marker image at least as tall as itself.
-  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) [[unlikely]]
+  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) [[unlikely]] {
     block_marker_image_height(id);
+    r = &it(id);
+  }
   // 17. Results.
-  const RenderItem& r = it(id);
-  const float offsets = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
-                        r.padding.left + r.padding.right;
+  const float offsets = r->margins.left + r->margins.right + r->borders.left + r->borders.right +
+                        r->padding.left + r->padding.right;
   Widths out;
   out.preferred = content_width + offsets;
   const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
@@ -471,11 +484,11 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   // would resolve, do not hold it.
   else if (!(context.size_mode & kContentSize) && s.width.is(LengthKind::Absolute))
     out.minimum = offsets + content_width;
-  else out.minimum = offsets + r.pos.width;
+  else out.minimum = offsets + r->pos.width;
   // Under an aspect ratio, what the widths through it ask (see block_ratio_asks).
   if (p.aspect_ratio > 0 && (auto_width || percent_width)) [[unlikely]]
-    block_ratio_asks(id, rs, s, {own_height, own_min_height, own_max_height}, scrolls, intrinsic,
-                     content_min, offsets, out);
+    block_ratio_asks(id, rs, s, ratio ? rs.own : OwnHeights{s.height, s.min_height, s.max_height},
+                     scrolls, intrinsic, content_min, offsets, out);
   // The box's own minimum and maximum widths limit what it asks of its container (a
   // percentage, which the container's width would resolve, does not).
   auto definite = [](const CssLength& l) {

@@ -218,7 +218,7 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   out.is_first = false;
   // A fieldset's rendered legend stands apart from the fieldset's content: the margin below
   // it (which carries the fieldset's top padding) does not collapse with the margins after it.
-  if (has_tag(it(parent).element, "fieldset") &&
+  if (has_tag(it(parent).element, tag_name("fieldset")) &&
       rendered_legend(doc, cx.names, it(parent).element) == ce) {
     out.last_margin = 0;
     out.margins = MarginStrut{};

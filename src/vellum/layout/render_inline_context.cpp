@@ -1249,7 +1249,7 @@ std::pair<float, float> Layout::text_content_size(RenderItemId id) {
     if (!r.inline_context->lines.empty()) height = r.inline_context->lines.back().bottom();
   }
   const ElementId e = r.element;
-  if (has_tag(e, "textarea")) {
+  if (has_tag(e, tag_name("textarea"))) {
     const CssProperties& p = css(e);
     const float lh = p.line_height_px;
     const size_t lines = r.inline_context ? r.inline_context->lines.size() : 0;

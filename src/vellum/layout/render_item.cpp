@@ -136,11 +136,6 @@ bool Layout::line_feed_kept(const ElementData& d) const {
   return w == WhiteSpace::Pre || w == WhiteSpace::PreLine || w == WhiteSpace::PreWrap;
 }
 
-bool Layout::has_tag(ElementId e, std::string_view tag) const {
-  const ElementData& d = doc.el(e);
-  return d.parts && d.tag != kEmptyName && *cx.names.s(d.tag) == tag;
-}
-
 RenderItemId Layout::new_render_item(RenderItemKind kind, ElementId element) {
   RenderItem r;
   // 1-2. Margins, padding and borders in px; percentages resolve later against the width.

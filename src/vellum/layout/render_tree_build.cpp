@@ -96,12 +96,12 @@ std::optional<RenderItemId> Layout::create_render_item(ElementId e,
   it(id).parent = parent;
   // 5. Children; a closed details shows only its first summary.
   if (!doc.el(e).parts) return id;
-  const bool closed_details = has_tag(e, "details") && !doc.get_attr(e, "open");
+  const bool closed_details = has_tag(e, tag_name("details")) && !doc.get_attr(e, "open");
   const std::vector<ElementId> kids = doc.el(e).parts->children;
   bool summary_seen = false;
   for (ElementId c : kids) {
     if (closed_details) {
-      if (summary_seen || !has_tag(c, "summary")) continue;
+      if (summary_seen || !has_tag(c, tag_name("summary"))) continue;
       summary_seen = true;
     }
     append_child_boxes(c, id);
