@@ -284,8 +284,8 @@ class Layout {
   // --- The pass, render and caches (layout.cpp) ---
   float layout_document(float width) { return layout_document_as(RenderType::All, width); }
   [[gnu::hot]] float layout_document_as(RenderType rt, float width);
-  [[gnu::hot]] Widths render(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
-                float x, float y, bool second_pass);
+  [[gnu::hot]] Widths render(RenderItemId id, const ContainingBlockContext& context,
+                             FormattingContext* fmt, float x, float y, bool second_pass);
   Widths measure(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
                  float x, float y, bool second_pass, float* height);
   Widths measure_cached(RenderItemId id, const ContainingBlockContext& context,
@@ -332,7 +332,8 @@ class Layout {
   // layout but its containing block, and a render keeps its entry only when its subtree placed
   // no float either (floats_untouched). `no_formatting_context` says that the box shares none
   // (none is given, or the box starts its own), which the caller has found already.
-  [[gnu::hot]] bool uses_layout_cache(RenderItemId id, bool no_formatting_context, bool float_free = false);
+  [[gnu::hot]] bool uses_layout_cache(RenderItemId id, bool no_formatting_context,
+                                      bool float_free = false);
   // Whether the context a box of no formatting context of its own was laid out in still has no
   // float, none added since `mark`: its entry then holds whatever floats come later.
   static bool floats_untouched(const FormattingContext* fmt, uint64_t mark) {
@@ -370,7 +371,8 @@ class Layout {
   };
   // mark_auto_height_reader with the children's marks already joined (a walk that reads every
   // child for its own ends joins them there).
-  [[gnu::hot]] void mark_auto_height_reader(RenderItem& r, const ElementData& d, const ChildMarks& kids);
+  [[gnu::hot]] void mark_auto_height_reader(RenderItem& r, const ElementData& d,
+                                            const ChildMarks& kids);
   // mark_auto_height_reader for a box without children whose element has no style of its own;
   // `text_style`, when given, is its text_css_of (a walk over many words of one text has it).
   // Inline: the pre-pass walk marks every word and space with it.
@@ -410,7 +412,7 @@ class Layout {
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable);
   // `text_style` as for mark_leaf_auto_height_reader.
   [[gnu::hot]] bool unbreakable_box(const RenderItem& r, const ElementData& d,
-                       const CssProperties* text_style = nullptr);
+                                    const CssProperties* text_style = nullptr);
   // Whether a box itself keeps its widths and height at every width when it is width-stable
   // and unbreakable (see RenderItem::width_free).
   [[gnu::hot]] bool width_free_box(const RenderItem& r, const ElementData& d) const;
@@ -664,8 +666,8 @@ class Layout {
 
   // --- Containing block and margins (containing_block.cpp) ---
   [[gnu::hot]] void calc_outlines(RenderItemId id, float base_width);
-  [[gnu::hot]] ContainingBlockContext calculate_containing_block_context(RenderItemId id,
-                                                            const ContainingBlockContext& c);
+  [[gnu::hot]] ContainingBlockContext calculate_containing_block_context(
+      RenderItemId id, const ContainingBlockContext& c);
   void resolve_context_length(ElementId e, const CssLength& l, float base, TypedLength& out);
   [[gnu::hot]] float box_sizing_width(RenderItemId id);
   [[gnu::hot]] float box_sizing_height(RenderItemId id);
@@ -685,8 +687,8 @@ class Layout {
   Units units() const { return doc.units(cx.env()); }
 
   // --- Block boxes (render_block.cpp, render_block_context.cpp) ---
-  [[gnu::hot]] Widths render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
-                          float y, FormattingContext* fmt, bool second_pass);
+  [[gnu::hot]] Widths render_block_box(RenderItemId id, const ContainingBlockContext& context,
+                                       float x, float y, FormattingContext* fmt, bool second_pass);
   // A block box's height and its limits as its own lengths resolve them.
   struct OwnHeights {
     TypedLength height, min_height, max_height;
@@ -726,7 +728,8 @@ class Layout {
                          float y);
   std::pair<float, float> get_content_size(ElementId e, float available);
   [[gnu::hot]] Widths render_box_content(RenderItemId id, const ContainingBlockContext& context,
-                            FormattingContext* fmt, bool second_pass, float x, float y);
+                                         FormattingContext* fmt, bool second_pass, float x,
+                                         float y);
   // Adjoining vertical margins: the largest positive one and the most negative one.
   struct MarginStrut {
     float positive = 0, negative = 0;
@@ -752,8 +755,8 @@ class Layout {
     bool is_first = true;
   };
   [[gnu::hot]] BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
-                                    const ContainingBlockContext& context, FormattingContext* fmt,
-                                    BlockFlowState state);
+                                                 const ContainingBlockContext& context,
+                                                 FormattingContext* fmt, BlockFlowState state);
   float block_context_first_baseline(RenderItemId id);
   float block_context_last_baseline(RenderItemId id);
   // `baseline_shift`: how far a baseline-aligned table cell's content moves down to its row's
@@ -772,7 +775,7 @@ class Layout {
     const ElementData* data = nullptr;
   };
   [[gnu::hot]] Widths render_inline_context(RenderItemId id, const ContainingBlockContext& context,
-                               FormattingContext* fmt, bool second_pass);
+                                            FormattingContext* fmt, bool second_pass);
   [[gnu::hot]] void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
   void inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
                                      InlineContextState& state);
@@ -781,15 +784,17 @@ class Layout {
   // wraps): the run goes to the next line whole when it does not fit.
   float inline_context_unbroken_run(const std::vector<FlowItem>& flow, size_t n);
   // `data`, when given, is the element record of the item's box (the flow carries it).
-  [[gnu::hot]] void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
-                                 const ContainingBlockContext& context, FormattingContext* fmt,
-                                 const ElementData* data = nullptr);
+  [[gnu::hot]] void inline_context_place_item(RenderItemId id, InlineContextState& state,
+                                              LineBoxItem item,
+                                              const ContainingBlockContext& context,
+                                              FormattingContext* fmt,
+                                              const ElementData* data = nullptr);
   [[gnu::hot]] void inline_context_open_line(RenderItemId id, InlineContextState& state,
-                                const LineBoxItem& item, const ContainingBlockContext& context,
-                                FormattingContext* fmt);
-  [[gnu::hot]] std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
-                                                     bool last,
-                                                     const ContainingBlockContext& context);
+                                             const LineBoxItem& item,
+                                             const ContainingBlockContext& context,
+                                             FormattingContext* fmt);
+  [[gnu::hot]] std::vector<LineBoxItem> inline_context_close_line(
+      RenderItemId id, InlineContextState& state, bool last, const ContainingBlockContext& context);
   bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
                                  const CssProperties& tp, const ContainingBlockContext& context,
                                  FormattingContext* fmt);
@@ -812,7 +817,7 @@ class Layout {
   // an anonymous box holding a list item's first content, the item's.
   [[gnu::hot]] float marker_offset(RenderItemId id);
   [[gnu::hot]] void inline_context_text_overflow(RenderItemId id, InlineContextState& state,
-                                    const ContainingBlockContext& context);
+                                                 const ContainingBlockContext& context);
   float inline_context_first_baseline(RenderItemId id);
   float inline_context_last_baseline(RenderItemId id);
   // Form controls laid out without generated parts: their content size and text baseline.
@@ -851,7 +856,7 @@ class Layout {
   std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
   void line_box_y_shift(LineBox& line, float d);
   [[gnu::hot]] std::vector<LineBoxItem> line_box_finish(LineBox& line, bool last,
-                                           const ContainingBlockContext& context);
+                                                        const ContainingBlockContext& context);
   void add_inline_box(RenderItemId id, const Position& p);
 
   // --- Geometry (geometry.cpp) ---
@@ -869,7 +874,7 @@ class Layout {
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
   // With `reuse` off every box is walked (what the check below compares with).
   [[gnu::hot]] void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,
-                          bool reuse = true);
+                                       bool reuse = true);
   // Whether the document size and every scroll view equal those of a walk that reuses nothing
   // (whose results stay); `why` names the first difference.
   bool document_size_matches_fresh_walk(std::string* why);
@@ -929,12 +934,9 @@ class Layout {
     bool set = false;
   };
   OutlineBase outline_base_;
-  // Set while a placed positioned box is laid out again at its placed size: second passes
-  // inside lay their out-of-flow children out in flow too, whose static positions follow the
-  // new layout.
-  bool relaying_placed_ = false;
-  // The box laid out again so, during that render: the one out-of-flow box whose layout the
-  // cache keeps.
+  // Set while a placed positioned box is laid out again at its placed size, to that box: second
+  // passes inside lay their out-of-flow children out in flow too, whose static positions follow
+  // the new layout; and that box's layout is the one of an out-of-flow box the cache keeps.
   std::optional<RenderItemId> relaid_placed_box_;
   float outline_base(RenderItemId id, float width) const {
     return outline_base_.set && outline_base_.item == id ? outline_base_.width : width;

@@ -226,7 +226,7 @@ TEST(LayoutPass, SizeContainedBoundaryIsQueuedOnce) {
   EXPECT_EQ(p.item("b").pos, before);
 }
 
-TEST(LayoutPass, AbsoluteBoxesAreNeverCached) {
+TEST(LayoutPass, AbsoluteBoxesAreNotCachedFromTheirLayoutInFlow) {
   LayoutPage p;
   p.load("<div id=a>abs</div>", "#a { position: absolute }");
   p.layout(300);

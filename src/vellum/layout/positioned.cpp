@@ -863,11 +863,9 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
       // Its percentage margins and padding stay those of the containing block's width.
       k.outline_base = cw;
     }
-    const bool relaying = std::exchange(relaying_placed_, true);
     const std::optional<RenderItemId> relaid = std::exchange(relaid_placed_box_, box);
     render(box, k, nullptr, ox, oy, true);
     relaid_placed_box_ = relaid;
-    relaying_placed_ = relaying;
     Position at = placed;
     Edges kept_margins = margins;
     // Content laid out at a new width may be of a new height: the vertical axis is solved

@@ -683,7 +683,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     const CssProperties& cp = css(ce);
     const bool out_of_flow =
         cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed;
-    if (second_pass && out_of_flow && !cell && !relaying_placed_) {
+    if (second_pass && out_of_flow && !cell && !relaid_placed_box_) {
       RenderItem& b = it(c);
       if (display(ce) != StyleDisplay::None && !b.placed_out_of_flow)
         b.pos.y += state.child_top - (b.pos.y - b.margins.top - b.borders.top - b.padding.top);
